@@ -1,0 +1,34 @@
+#pragma once
+// A message queue that a test drains by hand, in place of the UI thread's event loop.
+#include "platform/Messages.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class CTestPump : public CMessagePump {
+public:
+    // Installs itself as the pump for its lifetime (restoring the previous one after).
+    CTestPump();
+    ~CTestPump() override;
+    CTestPump(const CTestPump&) = delete;
+    CTestPump& operator=(const CTestPump&) = delete;
+
+    void Enqueue(const MSG& msg) override;
+
+    // Delivers queued messages, including those posted while draining; returns how many were taken
+    // by a live window.
+    size_t DrainAll();
+    // Removes and returns what is queued without delivering it.
+    std::vector<MSG> Take();
+    size_t Pending() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<MSG> m_queue;
+    CMessagePump* m_previous;
+};
+
+} // namespace platform

@@ -1,0 +1,152 @@
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/pelmora-profile-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        path = dir + "/sub/pelmora.ini";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    std::string Text() const
+    {
+        std::ifstream f(path);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    void SetText(const std::string& t)
+    {
+        std::system(("mkdir -p '" + dir + "/sub'").c_str());
+        std::ofstream(path) << t;
+    }
+    ino_t Inode() const
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    std::string dir, path;
+};
+
+} // namespace
+
+TEST_F(ProfileTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
+{
+    platform::CProfile p(path);
+    EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 2);
+    EXPECT_EQ(p.GetString("CommSettings", "Name", "none"), "none");
+    EXPECT_DOUBLE_EQ(p.GetDouble("Location", "Lat", 1.5), 1.5);
+    ASSERT_TRUE(p.WriteInt("CommSettings", "Baud", 19200));
+    EXPECT_EQ(Text(), "[CommSettings]\nBaud=19200\n");
+}
+
+TEST_F(ProfileTest, SectionsAndKeysIgnoreCaseAndOtherLinesSurviveARewrite)
+{
+    SetText("; kept comment\n[commsettings]\nport=7\n\n[Location]\nLat=51.5\n");
+    platform::CProfile p(path);
+    EXPECT_EQ(p.GetInt("CommSettings", "PORT", 2), 7);
+    ASSERT_TRUE(p.WriteInt("COMMSETTINGS", "Port", 8));
+    ASSERT_TRUE(p.WriteInt("CommSettings", "Baud", 9600));
+    EXPECT_EQ(Text(), "; kept comment\n[commsettings]\nport=8\nBaud=9600\n\n[Location]\nLat=51.5\n");
+}
+
+TEST_F(ProfileTest, IntegerValuesReadAsThePlatformDid)
+{
+    SetText("[S]\na=12\nb= -3 \nc=abc\nd=42xyz\ne=99999999999\nf=\n");
+    platform::CProfile p(path);
+    struct Case { const char* key; int want; } cases[] = {
+        {"a", 12}, {"b", -3}, {"c", 0}, {"d", 42}, {"e", 2147483647}, {"f", 0}, {"absent", 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(p.GetInt("S", c.key, 5), c.want) << c.key;
+}
+
+TEST_F(ProfileTest, DoublesUseAPointAndTheirDecimals)
+{
+    platform::CProfile p(path);
+    ASSERT_TRUE(p.WriteDouble("Location", "Latitude", 51.123456789, 8));
+    ASSERT_TRUE(p.WriteDouble("Location", "Height", -12.25, 1));
+    EXPECT_EQ(p.GetString("Location", "Latitude", ""), "51.12345679");
+    EXPECT_EQ(p.GetString("Location", "Height", ""), "-12.2"); // round half to even in binary
+    EXPECT_DOUBLE_EQ(p.GetDouble("Location", "Latitude", 0), 51.12345679);
+    SetText("[Location]\nLatitude=north\n");
+    EXPECT_DOUBLE_EQ(p.GetDouble("Location", "Latitude", 7.0), 7.0);
+}
+
+TEST_F(ProfileTest, RewritesAreAtomicAndSkippedWhenNothingChanged)
+{
+    platform::CProfile p(path);
+    ASSERT_TRUE(p.WriteString("S", "k", "v"));
+    const ino_t first = Inode();
+    ASSERT_TRUE(p.WriteString("S", "k", "v"));
+    EXPECT_EQ(Inode(), first) << "same value: no rewrite";
+    ASSERT_TRUE(p.WriteString("S", "k", "w"));
+    EXPECT_NE(Inode(), first) << "a new file renamed over the old";
+    // No temporary is left behind.
+    EXPECT_EQ(std::system(("test $(ls '" + dir + "/sub' | wc -l) -eq 1").c_str()), 0);
+}
+
+TEST_F(ProfileTest, ABatchIsOneRewriteAndNoneWhenUnchanged)
+{
+    platform::CProfile p(path);
+    ASSERT_TRUE(p.WriteString("W", "a", "1"));
+    const ino_t before = Inode();
+    {
+        platform::CProfileBatch batch(p);
+        p.WriteString("W", "a", "1");
+    }
+    EXPECT_EQ(Inode(), before);
+    {
+        platform::CProfileBatch batch(p);
+        p.WriteString("W", "a", "2");
+        p.WriteString("W", "b", "3");
+        EXPECT_EQ(Inode(), before) << "nothing written until the batch ends";
+        EXPECT_EQ(p.GetString("W", "b", ""), "3") << "reads inside a batch see its writes";
+    }
+    EXPECT_NE(Inode(), before);
+    EXPECT_EQ(Text(), "[W]\na=2\nb=3\n");
+}
+
+TEST_F(ProfileTest, ValuesCannotInjectKeysAndKeysListInOrder)
+{
+    platform::CProfile p(path);
+    ASSERT_TRUE(p.WriteString("ComPorts", "COM3", "/dev/pts/4\n[Evil]\nx=1"));
+    EXPECT_EQ(p.GetKeys("ComPorts"), std::vector<std::string>{"COM3"});
+    EXPECT_TRUE(p.GetKeys("Evil").empty());
+    ASSERT_TRUE(p.WriteString("ComPorts", "COM7", "/dev/ttyUSB1"));
+    EXPECT_EQ(p.GetKeys("comports"), (std::vector<std::string>{"COM3", "COM7"}));
+    ASSERT_TRUE(p.DeleteKey("ComPorts", "com3"));
+    EXPECT_EQ(p.GetKeys("ComPorts"), std::vector<std::string>{"COM7"});
+}
+
+TEST_F(ProfileTest, DefaultPathFollowsXdgConfigHome)
+{
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_CONFIG_HOME", "/x/conf", 1);
+    EXPECT_EQ(platform::DefaultProfilePath(), "/x/conf/pelmora/pelmora.ini");
+    setenv("XDG_CONFIG_HOME", "", 1);
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(platform::DefaultProfilePath(), "/home/u/.config/pelmora/pelmora.ini");
+    setenv("HOME", home.c_str(), 1);
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
