@@ -31,4 +31,34 @@ private:
     CMessagePump* m_previous;
 };
 
+// A window that keeps every message delivered to it (tests).
+class CRecordingWindow : public CMessageTarget {
+public:
+    CRecordingWindow() : m_hwnd(RegisterWindow(this)) {}
+    ~CRecordingWindow() override { UnregisterWindow(m_hwnd); }
+    CRecordingWindow(const CRecordingWindow&) = delete;
+    CRecordingWindow& operator=(const CRecordingWindow&) = delete;
+
+    HWND Handle() const { return m_hwnd; }
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        received.push_back(MSG{m_hwnd, message, wParam, lParam});
+        return 0;
+    }
+    // The lParams of the messages numbered `message`, in order of arrival.
+    std::vector<LPARAM> LParamsOf(UINT message) const
+    {
+        std::vector<LPARAM> out;
+        for (const MSG& m : received)
+            if (m.message == message)
+                out.push_back(m.lParam);
+        return out;
+    }
+
+    std::vector<MSG> received;
+
+private:
+    HWND m_hwnd;
+};
+
 } // namespace platform

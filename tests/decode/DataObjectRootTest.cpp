@@ -69,20 +69,6 @@ struct Scan {
     }
 };
 
-// Counts the decoder notifications a window receives.
-struct Listener : CMessageTarget {
-    HWND h;
-    std::vector<LPARAM> updates;
-    Listener() : h(platform::RegisterWindow(this)) {}
-    ~Listener() override { platform::UnregisterWindow(h); }
-    LRESULT OnWindowMessage(UINT m, WPARAM w, LPARAM l) override
-    {
-        if (m == WM_DATAOBJECT_UPDATE && WPARAM(w) == WPARAM(-1))
-            updates.push_back(l);
-        return 0;
-    }
-};
-
 struct Sink : CByteSink {
     Bytes written;
     BOOL WriteBytes(const void* d, std::size_t n) override
@@ -96,7 +82,8 @@ class DecoderTest : public ::testing::Test {
 protected:
     platform::CFakeClock clock{0x80000000u};
     platform::CTestPump pump;
-    Listener window;
+    platform::CRecordingWindow window;
+    std::vector<LPARAM> Updates() const { return window.LParamsOf(WM_DATAOBJECT_UPDATE); }
 };
 
 } // namespace
@@ -106,7 +93,7 @@ TEST_F(DecoderTest, BinaryFramesOfSeveralKindsAndSplitsAreStored)
     CDataObjectBinaryRoot m1(1, 52, false), m2(2, 16, false);
     Scan s;
     s.table = {&m1, &m2};
-    m1.AddListener(window.h);
+    m1.AddListener(window.Handle());
     auto f1 = Frame(1, 52, 0x11), f2 = Frame(2, 16, 0x22);
     // A frame in three chunks completes on the third; nothing is stored before.
     auto f = Cat({f2, f1});
@@ -121,7 +108,7 @@ TEST_F(DecoderTest, BinaryFramesOfSeveralKindsAndSplitsAreStored)
     EXPECT_EQ(m1.Data()[f1.size()], 0) << "NUL behind the stored frame";
     EXPECT_EQ(s.skipped, 0);
     pump.DrainAll();
-    EXPECT_EQ(window.updates, std::vector<LPARAM>{reinterpret_cast<LPARAM>(&m1)});
+    EXPECT_EQ(Updates(), std::vector<LPARAM>{reinterpret_cast<LPARAM>(&m1)});
 }
 
 TEST_F(DecoderTest, ARejectedFrameChangesNothingButCountsAsRecent)
@@ -129,11 +116,11 @@ TEST_F(DecoderTest, ARejectedFrameChangesNothingButCountsAsRecent)
     CDataObjectBinaryRoot m1(1, 52, true);
     Scan s;
     s.table = {&m1};
-    m1.AddListener(window.h);
+    m1.AddListener(window.Handle());
     auto good = Frame(1, 52, 0x01);
     s.Feed(good);
     pump.DrainAll();
-    window.updates.clear();
+    window.received.clear();
     clock.Advance(9000);
     auto bad = Frame(1, 52, 0x02);
     bad[20] ^= 0xFF;
@@ -281,10 +268,10 @@ TEST_F(DecoderTest, ResetZeroesAndNotifies)
     Scan s;
     s.table = {&m};
     s.Feed(Frame(95, 4, 3));
-    m.AddListener(window.h);
+    m.AddListener(window.Handle());
     m.Reset();
     pump.DrainAll();
-    EXPECT_EQ(window.updates.size(), 1u);
+    EXPECT_EQ(Updates().size(), 1u);
     const Bytes zeros(size_t(m.BufferSize()), 0);
     EXPECT_EQ(std::memcmp(m.Data(), zeros.data(), zeros.size()), 0);
     EXPECT_EQ(std::memcmp(m.HistoryEntry(0), zeros.data(), zeros.size()), 0);
@@ -296,7 +283,7 @@ TEST_F(DecoderTest, Message39FramesAreFiledByTheirSubType)
     CDataObjectBinaryRoot m(39, 412, false);
     Scan s;
     s.table = {&m};
-    m.AddListener(window.h);
+    m.AddListener(window.Handle());
     auto frameOf = [](unsigned subType, BYTE mark) {
         Bytes p(412, mark);
         le::PutU32(p.data(), 4, (subType << 28) | 0x123u);
@@ -318,7 +305,7 @@ TEST_F(DecoderTest, Message39FramesAreFiledByTheirSubType)
         EXPECT_EQ(m.GetMsSinceLast(), 0u);
     }
     pump.DrainAll();
-    EXPECT_EQ(window.updates.size(), 4u) << "sub-type 5 is stored nowhere but still announced";
+    EXPECT_EQ(Updates().size(), 4u) << "sub-type 5 is stored nowhere but still announced";
 }
 
 TEST_F(DecoderTest, ElapsedTimeSurvivesATickOfZero)

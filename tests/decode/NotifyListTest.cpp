@@ -4,29 +4,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Window : CMessageTarget {
-    HWND h;
-    std::vector<MSG> got;
-    Window() : h(platform::RegisterWindow(this)) {}
-    ~Window() override { platform::UnregisterWindow(h); }
-    LRESULT OnWindowMessage(UINT m, WPARAM w, LPARAM l) override
-    {
-        got.push_back(MSG{h, m, w, l});
-        return 0;
-    }
-};
-
-} // namespace
+using Window = platform::CRecordingWindow;
 
 TEST(NotifyList, SameWindowTwiceGetsTwoCookiesAndTwoMessagesNewestFirst)
 {
     platform::CTestPump pump;
     Window w;
     CNotifyList list;
-    int a = list.Add(-1, w.h, WM_DATAOBJECT_UPDATE);
-    int b = list.Add(-1, w.h, WM_USER + 1);
+    int a = list.Add(-1, w.Handle(), WM_DATAOBJECT_UPDATE);
+    int b = list.Add(-1, w.Handle(), WM_USER + 1);
     EXPECT_NE(a, 0);
     EXPECT_NE(a, b);
     list.Notify(-1, 77);
@@ -43,16 +29,16 @@ TEST(NotifyList, KeysSelectTheRegistrations)
     platform::CTestPump pump;
     Window all, five, six;
     CNotifyList list;
-    list.Add(-1, all.h, WM_USER);
-    list.Add(5, five.h, WM_USER);
-    list.Add(6, six.h, WM_USER);
+    list.Add(-1, all.Handle(), WM_USER);
+    list.Add(5, five.Handle(), WM_USER);
+    list.Add(6, six.Handle(), WM_USER);
     list.Notify(5, 1);
     pump.DrainAll();
-    ASSERT_EQ(all.got.size(), 1u);
-    ASSERT_EQ(five.got.size(), 1u);
-    EXPECT_TRUE(six.got.empty());
-    EXPECT_EQ(all.got[0].wParam, 5u);
-    EXPECT_EQ(five.got[0].wParam, 5u);
+    ASSERT_EQ(all.received.size(), 1u);
+    ASSERT_EQ(five.received.size(), 1u);
+    EXPECT_TRUE(six.received.empty());
+    EXPECT_EQ(all.received[0].wParam, 5u);
+    EXPECT_EQ(five.received[0].wParam, 5u);
 }
 
 TEST(NotifyList, RemovingZeroOrAnUnknownCookieChangesNothing)
@@ -91,7 +77,7 @@ TEST(NotifyList, NotifyingAClosedWindowIsHarmless)
     CNotifyList list;
     {
         Window w;
-        list.Add(-1, w.h, WM_USER);
+        list.Add(-1, w.Handle(), WM_USER);
     }
     list.Add(-1, 0, WM_USER);
     list.Notify(-1, 0);
