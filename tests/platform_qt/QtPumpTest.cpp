@@ -1,0 +1,80 @@
+#include "platform/TestPump.h"
+#include "platform/qt/QtPump.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// Runs the event loop until `done` holds or a generous limit passes.
+template <typename Pred>
+bool SpinUntil(Pred done, int limitMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class QtPumpTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "platform_qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+    }
+};
+
+} // namespace
+
+TEST_F(QtPumpTest, MessagesPostedFromAnotherThreadArriveOnTheUiThread)
+{
+    platform::CQtMessagePump pump;
+    platform::CRecordingWindow w;
+    std::thread poster([&] {
+        for (int i = 0; i < 100; ++i)
+            PostMessage(w.Handle(), WM_COMMNOTIFY, 0, i);
+    });
+    poster.join();
+    ASSERT_TRUE(SpinUntil([&] { return w.received.size() == 100; }));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(w.received[size_t(i)].lParam, i);
+}
+
+TEST_F(QtPumpTest, AMessageForAWindowClosedMeanwhileIsDropped)
+{
+    platform::CQtMessagePump pump;
+    auto w = std::make_unique<platform::CRecordingWindow>();
+    platform::CRecordingWindow witness;
+    PostMessage(w->Handle(), WM_USER, 0, 0);
+    PostMessage(witness.Handle(), WM_USER, 0, 0);
+    w.reset();
+    ASSERT_TRUE(SpinUntil([&] { return witness.received.size() == 1; }));
+}
+
+TEST_F(QtPumpTest, TimersTickUntilKilled)
+{
+    platform::CQtTimers timers;
+    platform::CRecordingWindow w;
+    ASSERT_EQ(SetTimer(w.Handle(), 7, 5), 7u);
+    ASSERT_TRUE(SpinUntil([&] { return w.received.size() >= 3; }));
+    for (const MSG& m : w.received) {
+        EXPECT_EQ(m.message, WM_TIMER);
+        EXPECT_EQ(m.wParam, 7u);
+    }
+    EXPECT_TRUE(KillTimer(w.Handle(), 7));
+    const size_t n = w.received.size();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(w.received.size(), n);
+}
