@@ -1,0 +1,137 @@
+#include "logging/LogSettings.h"
+#include "platform/Profile.h"
+#include "shell/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/pelmora-cmdline-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        savedPath = theProfile().Path();
+        theProfile().SetPath(dir + "/pelmora.ini");
+        ResetLogSettings();
+        theAutoConfigure = TRUE;
+    }
+    void TearDown() override
+    {
+        theProfile().SetPath(savedPath);
+        std::system(("rm -rf '" + dir + "'").c_str());
+        ResetLogSettings();
+        theAutoConfigure = TRUE;
+    }
+    CCommandLineInfo_N Parse(std::vector<const char*> args)
+    {
+        args.insert(args.begin(), "pelmora");
+        CCommandLineInfo_N info;
+        ParseCommandLine(int(args.size()), args.data(), info);
+        return info;
+    }
+    std::string dir, savedPath;
+};
+
+} // namespace
+
+TEST_F(CommandLineTest, ArgumentListsFillTheFields)
+{
+    theProfile().WriteInt("CommSettings", "Port", 5);
+    struct Case {
+        std::vector<const char*> args;
+        int port;
+        BOOL portGiven;
+        const char* log;
+        const char* binLog;
+        BOOL appendDate;
+    } cases[] = {
+        {{}, 5, FALSE, "", "", FALSE},
+        {{"-com:3", "-log:/data/Run.log"}, 3, TRUE, "/data/Run.log", "", FALSE},
+        {{"-COM3"}, 3, TRUE, "", "", FALSE},
+        {{"/COM:12", "-LOGB:b.bin", "-AD"}, 12, TRUE, "", "b.bin", TRUE},
+        {{"-COM:x"}, 5, TRUE, "", "", FALSE}, // no number: the port keeps its value but counts as given
+        {{"-LOG:run.log"}, 5, FALSE, "run.log", "", FALSE},
+        {{"-COM:999"}, 999, TRUE, "", "", FALSE},
+        {{"file.txt", "-unknown", "-COM:1"}, 1, TRUE, "", "", FALSE},
+    };
+    for (const auto& c : cases) {
+        auto info = Parse(c.args);
+        std::string what = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(info.m_port, c.port) << what;
+        EXPECT_EQ(info.m_portGiven, c.portGiven) << what;
+        EXPECT_EQ(info.m_logName, c.log) << what;
+        EXPECT_EQ(info.m_binLogName, c.binLog) << what;
+        EXPECT_EQ(info.m_appendDate, c.appendDate) << what;
+    }
+}
+
+TEST_F(CommandLineTest, SwitchesChangeTheRunningSettings)
+{
+    struct Case {
+        std::vector<const char*> args;
+        BOOL full, errors, textAuto, binAuto;
+        int interval;
+    } cases[] = {
+        {{"-LF", "-LE", "-LA"}, TRUE, TRUE, TRUE, TRUE, 1},
+        {{"-LA", "-la-", "-lf", "-LF-"}, FALSE, FALSE, FALSE, FALSE, 1},
+        {{"-LI:30"}, FALSE, FALSE, FALSE, FALSE, 30},
+        {{"-LI:abc"}, FALSE, FALSE, FALSE, FALSE, 1},
+    };
+    for (const auto& c : cases) {
+        ResetLogSettings();
+        Parse(c.args);
+        EXPECT_EQ(theFullLog, c.full) << c.args[0];
+        EXPECT_EQ(theLogErrors, c.errors) << c.args[0];
+        EXPECT_EQ(theLogAutoLog, c.textAuto) << c.args[0];
+        EXPECT_EQ(theBinLogAutoLog, c.binAuto) << c.args[0];
+        EXPECT_EQ(theLogInterval, c.interval) << c.args[0];
+    }
+    EXPECT_EQ(theProfile().Find("LogSettings", "Interval"), std::nullopt) << "the profile is not touched";
+}
+
+TEST_F(CommandLineTest, AnIntervalOutOfRangeIsRefusedWithAMessage)
+{
+    auto info = Parse({"-LI:20", "-LI:4000"});
+    EXPECT_EQ(theLogInterval, 20);
+    ASSERT_EQ(info.m_errors.size(), 1u);
+    EXPECT_NE(info.m_errors[0].find("4000"), std::string::npos);
+    Parse({"-LI:-1"});
+    EXPECT_EQ(theLogInterval, 20);
+}
+
+TEST_F(CommandLineTest, NoAutoConfigureSwitchesItOffAtOnce)
+{
+    Parse({"-na"});
+    EXPECT_FALSE(theAutoConfigure);
+}
+
+TEST(AppendDateToFileName, InsertsTheDateBeforeTheExtension)
+{
+    std::tm t{};
+    t.tm_mon = 2;
+    t.tm_mday = 3;
+    t.tm_hour = 14;
+    t.tm_min = 5;
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"/data/RUN.LOG", "/data/RUN_Mar03_14-05.LOG"},
+        {"run.log", "run_Mar03_14-05.log"},
+        {"run", "run_Mar03_14-05"},
+        {"/data/v1.2/run", "/data/v1.2/run_Mar03_14-05"}, // a dot in a directory name stays there
+        {".hidden", ".hidden_Mar03_14-05"},
+        {"a.b.c", "a.b_Mar03_14-05.c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppendDateToFileName(c.in, t), c.out) << c.in;
+    t.tm_mon = 11;
+    t.tm_mday = 1;
+    t.tm_hour = 9;
+    t.tm_min = 30;
+    EXPECT_EQ(AppendDateToFileName("RUN.LOG", t), "RUN_Dec01_09-30.LOG");
+}
