@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: run test deps build test-build
+.PHONY: run test deps build test-build bench fuzz
 
 deps:
 	@scripts/install-deps
@@ -20,3 +20,14 @@ test-build: deps
 
 test: test-build
 	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks, optimised in build/ (not part of `make test`).
+bench: deps
+	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build --target decode_bench decode-throughput make-decode-stream -j $(JOBS)
+	build/bin/decode_bench
+
+# The decoder fuzz target (clang, its own build in build/fuzz) for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	scripts/fuzz-run $(FUZZ_SECONDS)

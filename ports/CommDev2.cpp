@@ -1,4 +1,5 @@
 #include "ports/CommDev2.h"
+#include "platform/Format.h"
 
 #include "platform/DebugOutput.h"
 #include "platform/Messages.h"
@@ -42,18 +43,6 @@ struct CCommDev2::SState {
 };
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Format(const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // A device without modem lines (a pseudo-terminal) answers ENOTTY or EINVAL: nothing to report.
 void ChangeModemLines(int fd, unsigned long request, int bits)

@@ -1,0 +1,8 @@
+# The decoder manager, the text-line and binary-message decoders, and their global objects.
+add_library(decode_msgs STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/DataObjectMgr.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextDecoders.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BinaryDecoders.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DecoderGlobals.cpp
+)
+target_link_libraries(decode_msgs PUBLIC decode_core decode_layouts decode_waas PRIVATE pelmora_warnings)

@@ -1,0 +1,24 @@
+# The decoder manager and the decoders, driven through the global objects with the shared stream
+# builder; and the fuzz target (its own clang build, see scripts/fuzz-run).
+if(PELMORA_FUZZ)
+    # Only in the fuzz build: libFuzzer's main, every library instrumented by the flags the script
+    # passes (-fsanitize=fuzzer-no-link,address,undefined).
+    add_executable(decode_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/decode_fuzz.cpp)
+    target_include_directories(decode_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(decode_fuzz PRIVATE decode_msgs pelmora_warnings)
+    target_link_options(decode_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    return()
+endif()
+
+pelmora_test(decode_msgs_tests
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/DataObjectMgrTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/StreamTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/TextDecodersTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/BinaryDecodersTest.cpp
+    LIBS decode_msgs)
+target_include_directories(decode_msgs_tests PRIVATE ${PROJECT_SOURCE_DIR})
+
+# A short fuzz run in its own clang build; the build itself takes part of the time.
+add_test(NAME decode_fuzz_short COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz-run 60)
+set_tests_properties(decode_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz)

@@ -1,0 +1,244 @@
+// The simulator program on a pseudo-terminal, opened as the program opens a serial port.
+#include "decode/BinFrame.h"
+#include "decode/MsgLayouts.h"
+#include "platform/LittleEndian.h"
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Generous: the CI machine may be slow and busy; nothing here measures time.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+class CSimProcess {
+public:
+    ~CSimProcess() { Stop(); }
+
+    // Starts the program and reads the terminal's path from its first line of output.
+    bool Start(const std::vector<std::string>& args)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<char*> argv = {const_cast<char*>(RECEIVER_SIM_PATH)};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&m_pid, RECEIVER_SIM_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (rc != 0) {
+            close(out[0]);
+            m_pid = 0;
+            return false;
+        }
+        m_stdout = out[0];
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (m_path.empty() || m_path.back() != '\n') {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            pollfd p{m_stdout, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char c;
+            if (read(m_stdout, &c, 1) != 1)
+                return false;
+            m_path += c;
+        }
+        m_path.pop_back();
+        return true;
+    }
+
+    const std::string& Path() const { return m_path; }
+
+    // Waits for the program to end by itself; its exit status, or -1.
+    int WaitExit()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (m_pid != 0 && std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(20000);
+        }
+        return -1;
+    }
+
+    void Stop()
+    {
+        if (m_pid != 0) {
+            kill(m_pid, SIGTERM);
+            if (WaitExit() == -1 && m_pid != 0) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, nullptr, 0);
+                m_pid = 0;
+            }
+        }
+        if (m_stdout >= 0)
+            close(m_stdout);
+        m_stdout = -1;
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_stdout = -1;
+    std::string m_path;
+};
+
+class CTerminal {
+public:
+    explicit CTerminal(const std::string& path) : m_fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        termios t{};
+        if (m_fd >= 0 && tcgetattr(m_fd, &t) == 0) {
+            cfmakeraw(&t);
+            tcsetattr(m_fd, TCSANOW, &t);
+        }
+    }
+    ~CTerminal()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool IsOpen() const { return m_fd >= 0; }
+
+    bool Send(const std::string& s) { return write(m_fd, s.data(), s.size()) == ssize_t(s.size()); }
+
+    // Reads into the buffer until `done` holds or patience runs out.
+    bool ReadUntil(const std::function<bool(const std::string&)>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!done(m_in)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[1024];
+            const ssize_t n = read(m_fd, buf, sizeof buf);
+            if (n > 0)
+                m_in.append(buf, std::size_t(n));
+        }
+        return true;
+    }
+    std::string& In() { return m_in; }
+
+private:
+    int m_fd;
+    std::string m_in;
+};
+
+// The message-1 frames in a stream, checked whole.
+std::vector<std::string> Msg1Frames(const std::string& s)
+{
+    std::vector<std::string> frames;
+    for (std::size_t i = s.find("$BIN"); i != std::string::npos && i + 12 <= s.size(); i = s.find("$BIN", i + 1)) {
+        const WORD id = le::U16(s.data(), i + 4);
+        const WORD n = le::U16(s.data(), i + 6);
+        if (id == 1 && n == 52 && i + 64 <= s.size())
+            frames.push_back(s.substr(i, 64));
+    }
+    return frames;
+}
+
+std::string TempDir()
+{
+    std::string tmpl = ::testing::TempDir() + "simptyXXXXXX";
+    char* made = mkdtemp(tmpl.data());
+    return made ? std::string(made) : std::string();
+}
+
+} // namespace
+
+TEST(SimPty, AnswersTheIdentityQueryAndSendsMessage1OnceASecond)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.Start({"--seed", "11"}));
+    CTerminal term(sim.Path());
+    ASSERT_TRUE(term.IsOpen()) << sim.Path();
+
+    ASSERT_TRUE(term.Send("$JI\r"));
+    ASSERT_TRUE(term.ReadUntil([](const std::string& in) {
+        const std::size_t at = in.find("$>JI,");
+        return at != std::string::npos && in.find("\r\n", at) != std::string::npos;
+    }));
+    term.In().clear();
+
+    ASSERT_TRUE(term.Send("$JBIN,1,1\r"));
+    ASSERT_TRUE(term.ReadUntil([](const std::string& in) { return Msg1Frames(in).size() >= 3; }));
+    EXPECT_NE(term.In().find("$>JBIN,1,1,OK\r\n"), std::string::npos);
+    const std::vector<std::string> frames = Msg1Frames(term.In());
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const BYTE* f = reinterpret_cast<const BYTE*>(frames[k].data());
+        EXPECT_TRUE(CheckBinFrame(f, frames[k].size()));
+        if (k > 0) { // once a second of receiver time
+            const BYTE* before = reinterpret_cast<const BYTE*>(frames[k - 1].data());
+            EXPECT_DOUBLE_EQ(layout::msg1::Seconds(f) - layout::msg1::Seconds(before), 1.0);
+        }
+    }
+}
+
+TEST(SimPty, LinksWritesTheProfileAndHangsUp)
+{
+    const std::string dir = TempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string link = dir + "/receiver";
+    const std::string ini = dir + "/pelmora.ini";
+    CSimProcess sim;
+    ASSERT_TRUE(sim.Start({"--link", link, "--profile", ini, "--com", "7", "--hangup", "1"}));
+
+    char target[256] = {};
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(target, std::size_t(n)), sim.Path());
+    EXPECT_EQ(platform::CProfile(ini).GetString("ComPorts", "COM7", ""), link);
+
+    // After the hang-up the program ends by itself and takes its link along.
+    EXPECT_EQ(sim.WaitExit(), 0);
+    EXPECT_NE(access(link.c_str(), F_OK), 0);
+    unlink(ini.c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(SimPty, RecordsSimulatedSecondsToAFile)
+{
+    const std::string dir = TempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string file = dir + "/rec.bin";
+    CSimProcess sim;
+    // A record run prints nothing and ends; Start fails on the missing path line.
+    EXPECT_FALSE(sim.Start({"--record", file, "--seconds", "3", "--seed", "5"}));
+    EXPECT_EQ(sim.WaitExit(), 0);
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes;
+    char buf[4096];
+    for (std::size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        bytes.append(buf, k);
+    std::fclose(f);
+    EXPECT_EQ(Msg1Frames(bytes).size(), 3u);
+    unlink(file.c_str());
+    rmdir(dir.c_str());
+}

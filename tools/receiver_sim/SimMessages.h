@@ -1,0 +1,53 @@
+#pragma once
+// Payloads of the binary messages and the text lines of one epoch, in the layouts the decoders read.
+#include "platform/Types.h"
+#include "tools/receiver_sim/SimEpoch.h"
+
+#include <string>
+#include <vector>
+
+namespace receiver_sim {
+
+class CSimRandom;
+class CSbasBroadcast;
+
+using Payload = std::vector<BYTE>;
+
+// Payload length of every binary message the receiver can send; 0 for an unknown id.
+int SimPayloadLength(int id);
+
+Payload BuildMsg1(const SEpoch& e);
+Payload BuildMsg2(const SEpoch& e);
+Payload BuildMsg99(const SEpoch& e, CSimRandom& rng);
+Payload BuildMsg98(const SEpoch& e);
+Payload BuildMsg97(CSimRandom& rng);
+Payload BuildMsg89(const SEpoch& e, CSimRandom& rng);
+Payload BuildMsg100(const SEpoch& e, CSimRandom& rng);
+Payload BuildMsg59(const SEpoch& e, CSimRandom& rng);
+// Message 69 (GLONASS) or 49 (Galileo).
+Payload BuildGnssChannels(const std::vector<STrack>& tracks, const SEpoch& e, CSimRandom& rng);
+// Message 39 of one sub-type (0 B1, 1 B2, 2 B3).
+Payload BuildMsg39(const SEpoch& e, int subType, CSimRandom& rng);
+Payload BuildMsg80(int prn, long long gpsSecond, const CSbasBroadcast& sbas, int geoIndex);
+// I/Q samples of a tone in noise from one tracking channel.
+Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, CSimRandom& rng);
+// Messages whose contents nobody interprets: the right length, a time tag, the channels' numbers.
+Payload BuildOpaque(int id, const SEpoch& e, CSimRandom& rng);
+
+// Text lines, each ended by CR LF.
+std::string NmeaGga(const SEpoch& e);
+std::string NmeaRmc(const SEpoch& e);
+std::string NmeaVtg(const SEpoch& e);
+std::string NmeaGsa(const SEpoch& e);
+std::vector<std::string> NmeaGsv(const SEpoch& e);
+std::string NmeaHdt(const SEpoch& e);
+std::string NmeaZda(const SEpoch& e);
+std::string RtcmLine(CSimRandom& rng);
+std::string DebugLine(const SEpoch& e);
+std::string Diag1Line(const SEpoch& e, CSimRandom& rng);
+std::string BeaconLine(CSimRandom& rng);
+
+// "*hh" checksum of a sentence body (between '$' and '*').
+std::string NmeaSentence(const std::string& body);
+
+} // namespace receiver_sim
