@@ -1,0 +1,184 @@
+#pragma once
+// The main frame's logic: the receiver inputs (serial port, USB port, playback buffer), the byte road
+// from them to the decoders and the binary log, the one way commands leave for the receiver, the
+// port and connection panes, and the frame's own decoder subscriptions. It owns a window handle so
+// that ports and decoders can post to it, and shows things through IFrameWindow.
+#include "logging/LogFile.h"
+#include "logging/LogFileState.h"
+#include "platform/Messages.h"
+#include "platform/Types.h"
+#include "ports/CommDev2.h"
+#include "ports/MemoryMappedPort.h"
+#include "shell/MainFrameSeams.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IFrameWindow;
+class CDataObjectRoot;
+
+// The date-time text of the latest navigation message: message 1 while it arrives with a week,
+// else message 99.
+std::string UtcDateText();
+
+class CMainFrame : public CMessageTarget {
+public:
+    static constexpr int kChunkSize = 1024;       // bytes taken per read on the byte road
+    static constexpr int kNotifyThreshold = 128;  // serial bytes that wake the frame
+    static constexpr std::uintptr_t kTimerId = 1;
+    static constexpr UINT kTimerMs = 1000;
+    static constexpr int kListenerCount = 13;
+
+    // `window` must outlive the frame. Tests give the playback block a name of their own.
+    explicit CMainFrame(IFrameWindow& window, std::string playbackBlockName = playback::kBlockName);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // The handle ports and decoders post to; 0 after OnDestroy.
+    HWND GetSafeHwnd() const { return m_hwnd; }
+
+    // --- Life cycle (the window calls these) ---------------------------------------------------------
+    // After the window built its toolbar and status bars: port pane "Not Open", the 13 decoder
+    // subscriptions, the N/E/U store's settings, and the frame becomes the decoder manager's sender.
+    // Returns 0.
+    int OnCreate();
+    // Closing was asked for: lets the USB port go. The window then saves the open views and closes.
+    void OnClose();
+    // The window is going: ports closed, subscriptions and timer dropped, the handle unregistered, the
+    // decoder manager no longer sends through the frame. Runs once; the destructor runs it if the
+    // window never did.
+    void OnDestroy();
+
+    // --- Commands -------------------------------------------------------------------------------------
+    void OnConnect();             // "C&onnect ..."
+    void ConnectFromCommandLine(); // connect to the chosen port without the Open Receiver dialog
+    void OnDisconnect();          // "D&isconnect ..."
+    BOOL OnUpdateDisconnect() const { return IsOpen(); }
+
+    // --- Messages -------------------------------------------------------------------------------------
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnCommNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlaybackData(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUsbData(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUsbDisconnected(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUsbOverflow(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCommDeviceLost(WPARAM wParam, LPARAM lParam);
+    // lParam is the decoder that changed (or was reset).
+    LRESULT OnDataObjectUpdate(WPARAM wParam, LPARAM lParam);
+    void OnTimer(std::uintptr_t id);
+
+    // --- Panes ----------------------------------------------------------------------------------------
+    // Text of the connection pane (ID_INDICATOR_CONNECTION) and of the date pane (ID_INDICATOR_DATE);
+    // the window asks on its update timer.
+    std::string OnUpdateConnectionPane() const;
+    std::string OnUpdateDatePane() const;
+
+    // --- Offered to the rest of the program -----------------------------------------------------------
+    // The one way to the receiver: TRUE when the port took all bytes. With no port to send through,
+    // FALSE, and with `showBox` the user is told.
+    BOOL SendToReceiver(const void* bytes, int count, BOOL showBox);
+    // The open state of the chosen port kind (thePortNumber).
+    BOOL IsOpen() const;
+    void SetStatus2Text(int pane, const char* text);
+    void SetFrameIcon(BOOL alternate);
+    // Caption suffix "(port)" when port > 0, then the one-second timer.
+    void StartTimer(int port);
+    std::uintptr_t GetTimerId() const { return m_timerId; }
+
+    // Receiver identity (the timer's identification fills it).
+    void ResetReceiverInfo();
+    const std::string& GetUnitText() const { return m_unitText; }
+    const std::string& GetReplyText() const { return m_replyText; }
+    double GetArmVersion() const { return m_armVersion; }
+
+    // Logs. The log commands' update handlers check while the file is open (not while only waiting)
+    // and enable while IsOpen().
+    void StartTextLog(const char* name);
+    void StartBinaryLog(const char* name);
+    void ToggleLog(CLogFile& file, SLogFileState& state, const char* name);
+    void OnLogData();
+    void OnLogBinaryData();
+    void OnLogPhaseData();
+    void SetPhaseLog(const char* name);
+    BOOL IsTextLogOpen() const { return m_textLog.IsOpen(); }
+    BOOL IsBinaryLogOpen() const { return m_binLog.IsOpen(); }
+    BOOL IsPhaseLogOpen() const { return m_phaseLog.IsOpen(); }
+
+    // Plot settings into the N/E/U error store.
+    void InitNEUSaver();
+
+protected:
+    // Seams: pieces built elsewhere fill these bodies (shell/MainFrameSeams.cpp); tests override them.
+    // One text-log line for the latest epoch.
+    virtual void WriteLogEpoch();
+    // Switches the phase log's messages on (start) or back off (stop).
+    virtual void SetPhaseLogMessages(BOOL start);
+    // The N/E/U error store takes the latest message 1; only ever called for a completed frame.
+    virtual void FeedNEUSaver();
+    // The USB port of the selected port-list row, or null when there is no device path.
+    virtual std::unique_ptr<IUsbPort> OpenUsbPort(HWND window);
+
+    CLogFile m_textLog;
+    CLogFile m_binLog{"bin"};
+    CLogFile m_phaseLog{"bin"};
+    SLogFileState m_textLogState{SLogFileState::kTextKind};
+    SLogFileState m_binLogState{SLogFileState::kBinaryKind};
+    SLogFileState m_phaseLogState{SLogFileState::kBinaryKind};
+
+private:
+    template <class ReadFn> void DrainInput(ReadFn read, bool& busy, bool& again);
+    void HandOn(const char* bytes, int count);
+    void CloseSerial();
+    void CloseUsb();
+    void ClosePlayback();
+    void ReportOpenFailure();
+
+    IFrameWindow& m_window;
+    HWND m_hwnd = 0;
+    bool m_created = false;
+    bool m_destroyed = false;
+
+    std::uintptr_t m_timerId = 0;
+    unsigned int m_tickCount = 0;
+    int m_dutyCountdown = 0;
+
+    BOOL m_serialOpen = FALSE;
+    BOOL m_usbOpen = FALSE;
+    BOOL m_playbackOpen = FALSE;
+    CMemoryMappedPort m_playbackPort;
+    BOOL m_showPortDialog = TRUE;
+    CCommDev2 m_serialPort;
+    std::unique_ptr<IUsbPort> m_usbPort;
+
+    // Nested calls of the serial and playback handlers while their loop runs; `again` asks the
+    // running loop for one more pass.
+    bool m_commBusy = false;
+    bool m_commAgain = false;
+    bool m_playbackBusy = false;
+    bool m_playbackAgain = false;
+
+    int m_cookies[kListenerCount] = {};
+    // Message-1 frames already handed to the N/E/U store (the decoder's stored count).
+    std::uint64_t m_navFramesFed = 0;
+
+    // Text and phase log bookkeeping.
+    DWORD m_lastLogTick = 0;
+    BOOL m_phaseSwitched[8] = {};
+    BOOL m_phaseLogged94 = FALSE;
+    BOOL m_phaseLogged34 = FALSE;
+    int m_phaseCursors[10] = {};
+
+    // Program-side SBAS processing.
+    int m_waasCursor = 0;
+    BOOL m_processWaas = FALSE;
+    BOOL m_waasSwitchedOn = FALSE;
+
+    // Receiver identity.
+    double m_armVersion = 0.0;
+    int m_replyIndex = 0;
+    std::string m_replyText;
+    std::string m_unitText;
+    int m_watchdog = 0;
+};
