@@ -1,0 +1,295 @@
+#include "shell/App.h"
+
+#include "decode/DataObjectMgr.h"
+#include "logging/LogSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "ports/PortChoice.h"
+#include "resources/Resources.h"
+#include "shell/CommandLine.h"
+#include "shell/MsgTrace.h"
+
+namespace {
+
+CPelmoraApp* g_app = nullptr;
+
+template <typename Fn>
+void Call(const Fn& fn)
+{
+    if (fn)
+        fn();
+}
+
+template <typename Fn>
+bool Ask(const Fn& fn)
+{
+    return fn && fn();
+}
+
+} // namespace
+
+SAppSeams DefaultAppSeams()
+{
+    SAppSeams seams;
+    seams.initDecoders = [] { theDataObjectMgr.Init(); };
+    return seams;
+}
+
+CPelmoraApp* CPelmoraApp::Current() { return g_app; }
+
+CPelmoraApp::CPelmoraApp(SAppSeams seams, FrameFactory makeFrame)
+    : m_seams(std::move(seams)), m_makeFrame(std::move(makeFrame))
+{
+    g_app = this;
+    CTemplateList::SetCurrent(&m_templates);
+}
+
+CPelmoraApp::~CPelmoraApp()
+{
+    DestroyMainWindow();
+    m_templates.CloseAllDocuments();
+    m_templates.Clear();
+    if (CTemplateList::Current() == &m_templates)
+        CTemplateList::SetCurrent(nullptr);
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+BOOL CPelmoraApp::InitInstance(int argc, const char* const* argv)
+{
+    // 1. The charting library is loaded on its first reference.
+    Call(m_seams.chartDllAddRef);
+    m_chartReferenced = true;
+    // 2. The recent-file list: the program opens no files, so there is nothing to load.
+    // 3. The drawing cells' map mode.
+    Call(m_seams.setMapModeText);
+    // 4. The trace window's plain template, ahead of the named ones.
+    CDocTemplate* trace = m_templates.Add(
+        std::make_unique<CDocTemplate>(res::IDR_TRACE, [] { return std::make_unique<CMsgTraceDoc>(); }));
+    // 5. The 18 named view templates in table order.
+    for (const SViewKind* k = theViewKindTable; k->key; ++k) {
+        if (ViewKindUsesPelmoraDoc(k->id))
+            RegisterViewTemplate(k->id, [] { return std::make_unique<CPelmoraDoc>(); });
+        else
+            RegisterViewTemplate(k->id, [] { return std::make_unique<CBaseDoc>(); });
+    }
+    // 6. The decoder manager.
+    Call(m_seams.initDecoders);
+    // 7. The main frame.
+    std::unique_ptr<IAppFrame> frame = m_makeFrame ? m_makeFrame(*this) : nullptr;
+    if (!frame)
+        return FALSE;
+    m_templates.SetHost(&frame->ChildFrames());
+    if (!frame->LoadFrame()) {
+        m_templates.SetHost(nullptr);
+        return FALSE;
+    }
+    // 8.
+    m_mainWnd = std::move(frame);
+    m_traceTemplate = trace;
+    // 9.
+    CCommandLineInfo_N cmdInfo;
+    ParseCommandLine(argc, argv, cmdInfo);
+    for (const std::string& refusal : cmdInfo.m_errors)
+        m_mainWnd->MessageBox(refusal, "", MB_ICONEXCLAMATION);
+    // 10.
+    thePortNumber = cmdInfo.m_port;
+    theBaudRate = DWORD(theProfile().GetInt("CommSettings", "Baud", 19200));
+    m_portSettingsRead = true;
+    // 11.
+    if (cmdInfo.m_portGiven) {
+        m_mainWnd->ConnectFromCommandLine();
+        if (!cmdInfo.m_logName.empty())
+            m_mainWnd->StartTextLog(cmdInfo.m_appendDate && !theLogAutoLog ? AppendDateToFileName(cmdInfo.m_logName)
+                                                                           : cmdInfo.m_logName);
+        if (!cmdInfo.m_binLogName.empty())
+            m_mainWnd->StartBinaryLog(cmdInfo.m_appendDate && !theBinLogAutoLog
+                                          ? AppendDateToFileName(cmdInfo.m_binLogName)
+                                          : cmdInfo.m_binLogName);
+        m_mainWnd->StartTimer(cmdInfo.m_port);
+    } else {
+        m_mainWnd->StartTimer(0);
+    }
+    // 12.
+    m_mainWnd->ShowWindow();
+    // 13.
+    RestoreOpenWindows();
+    return TRUE;
+}
+
+void CPelmoraApp::DestroyMainWindow()
+{
+    if (!m_mainWnd)
+        return;
+    std::unique_ptr<IAppFrame> dying = std::move(m_mainWnd);
+    dying.reset();
+    m_traceTemplate = nullptr;
+    m_templates.SetHost(nullptr);
+}
+
+int CPelmoraApp::ExitInstance()
+{
+    // Without the start-up's port settings there is nothing of the user's to keep; writing the
+    // built-in values would overwrite theirs.
+    if (m_portSettingsRead) {
+        platform::CProfileBatch batch(theProfile());
+        theProfile().WriteInt("CommSettings", "Port", thePortNumber);
+        theProfile().WriteInt("CommSettings", "Baud", int(theBaudRate));
+    }
+    if (m_chartReferenced) {
+        m_chartReferenced = false;
+        Call(m_seams.chartDllRelease);
+    }
+    return 0;
+}
+
+// ---- view kinds ----------------------------------------------------------------------------------
+
+BOOL CPelmoraApp::LookupViewKind(int id, std::string& key, std::string& description) const
+{
+    const SViewKind* k = FindViewKind(id);
+    if (!k)
+        return FALSE;
+    key = k->key;
+    description = k->description;
+    return TRUE;
+}
+
+void CPelmoraApp::RegisterViewTemplate(int id, CDocTemplate::DocFactory makeDocument)
+{
+    const SViewKind* k = FindViewKind(id);
+    if (!k)
+        return;
+    CDocTemplateRegistry(m_templates).AddTemplate(id, std::move(makeDocument), k->key);
+}
+
+BOOL CPelmoraApp::IsViewOpen(int id) const
+{
+    const SViewKind* k = FindViewKind(id);
+    if (!k)
+        return FALSE;
+    auto& list = const_cast<CTemplateList&>(m_templates);
+    return CDocTemplateRegistry(list).FindDocument(k->key, k->description) ? TRUE : FALSE;
+}
+
+void CPelmoraApp::OpenView(int id)
+{
+    if (const SViewKind* k = FindViewKind(id))
+        CDocTemplateRegistry(m_templates).OpenOrActivate(k->key, k->description);
+}
+
+void CPelmoraApp::SaveOpenWindows()
+{
+    platform::CProfileBatch batch(theProfile());
+    for (const SViewKind* k = theViewKindTable; k->key; ++k)
+        theProfile().WriteInt("OpenWindows", k->key, IsViewOpen(k->id));
+}
+
+void CPelmoraApp::RestoreOpenWindows()
+{
+    if (theProfile().GetInt("OpenWindows", "AutoOpen", 0) == 0) {
+        OpenView(129);
+        OpenView(137);
+        return;
+    }
+    for (const SViewKind* k = theViewKindTable; k->key; ++k)
+        if (theProfile().GetInt("OpenWindows", k->key, 0) != 0)
+            OpenView(k->id);
+}
+
+// ---- commands ------------------------------------------------------------------------------------
+
+void CPelmoraApp::OnAppAbout() { Call(m_seams.runAboutBox); }
+
+void CPelmoraApp::OnDataFlow() { Call(m_seams.runDataFlow); }
+
+BOOL CPelmoraApp::OnCommand(UINT id)
+{
+    switch (id) {
+    case res::ID_APP_ABOUT:
+        if (!m_seams.runAboutBox)
+            return FALSE;
+        OnAppAbout();
+        return TRUE;
+    case res::ID_DATA_FLOW:
+        if (!m_seams.runDataFlow)
+            return FALSE;
+        OnDataFlow();
+        return TRUE;
+    case res::ID_APP_EXIT:
+        if (!m_mainWnd)
+            return FALSE;
+        m_mainWnd->Close();
+        return TRUE;
+    default:
+        break;
+    }
+    for (const SViewCommand& c : theViewCommandTable) {
+        if (c.command == id) {
+            OpenView(c.templateId);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CPelmoraApp::UpdateViewCommand(CCmdUI& ui, int templateId)
+{
+    const SViewKind* k = FindViewKind(templateId);
+    // 32814 and 32815 have no row; a kind whose view is not built yet cannot open either.
+    if (!k) {
+        ui.Enable(FALSE);
+        return;
+    }
+    CMultiDocTempSpecial* t = CDocTemplateRegistry(m_templates).FindTemplate(k->key);
+    IChildFrameHost* host = m_templates.GetHost();
+    if (!t || !host || !host->CanCreateView(*t)) {
+        ui.Enable(FALSE);
+        return;
+    }
+    switch (ui.m_nID) {
+    case res::ID_VIEW_COMMAND:
+        if (m_mainWnd)
+            ui.Enable(m_mainWnd->IsOpen());
+        break;
+    case res::ID_VIEW_IONO:
+        if (m_mainWnd)
+            ui.Enable(Ask(m_seams.isWaasProcessingOn) || Ask(m_seams.hasReceiverIono));
+        break;
+    case res::ID_VIEW_HEADING:
+        ui.Enable(TRUE);
+        break;
+    case res::ID_VIEW_SCATTER:
+        ui.Enable(Ask(m_seams.isChartDllLoaded));
+        break;
+    default:
+        break; // a command handler only, or an empty update handler: stays enabled
+    }
+}
+
+BOOL CPelmoraApp::OnUpdateCommand(CCmdUI& ui)
+{
+    switch (ui.m_nID) {
+    case res::ID_APP_ABOUT:
+        if (!m_seams.runAboutBox)
+            return FALSE;
+        return TRUE;
+    case res::ID_DATA_FLOW:
+        if (!m_seams.runDataFlow)
+            return FALSE;
+        if (m_mainWnd)
+            ui.Enable(m_mainWnd->IsOpen());
+        return TRUE;
+    case res::ID_APP_EXIT:
+        return m_mainWnd ? TRUE : FALSE;
+    default:
+        break;
+    }
+    for (const SViewCommand& c : theViewCommandTable) {
+        if (c.command == ui.m_nID) {
+            UpdateViewCommand(ui, c.templateId);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}

@@ -1,0 +1,49 @@
+// pelmora: the program.
+#include "platform/qt/QtPump.h"
+#include "shell/AboutDlg.h"
+#include "shell/App.h"
+#include "shell/AppSignals.h"
+#include "shell/MainWindow.h"
+#include "shell/MsgTraceView.h"
+
+#include <QApplication>
+
+#include <clocale>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    // Every number the program writes or reads uses '.', and dates use English names, whatever the
+    // user's locale; the QApplication has just set both from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
+
+    platform::CQtMessagePump pump;
+    platform::CQtTimers timers;
+    RegisterMsgTraceView();
+
+    SAppSeams seams = DefaultAppSeams();
+    seams.runAboutBox = [] {
+        CAboutDlg dialog(QApplication::activeWindow());
+        dialog.exec();
+    };
+    CPelmoraApp app(seams, [](CPelmoraApp& a) { return std::make_unique<CMainWindow>(a); });
+    auto closeMainWindow = [&app] {
+        if (auto* window = dynamic_cast<QWidget*>(app.GetMainWnd()); window && window->isVisible())
+            window->close();
+    };
+    CSignalCloser closer(closeMainWindow);
+
+    int code = 1;
+    if (app.InitInstance(argc, argv)) {
+        code = 0;
+        // A signal that arrived while a start-up box was open found no window to close yet.
+        if (closer.WasSignalled())
+            closeMainWindow();
+        else
+            code = qapp.exec();
+    }
+    app.DestroyMainWindow();
+    const int exitCode = app.ExitInstance();
+    return code != 0 ? code : exitCode;
+}

@@ -1,0 +1,33 @@
+# The application: start-up, documents and templates, the trace window and the main window
+# (offscreen), and the program end to end against the simulated receiver.
+if(TARGET shell_app)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    pelmora_test(shell_app_tests
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/AppStartupTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/AppDocumentsTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/AppWindowTest.cpp
+        LIBS shell_app)
+    set_target_properties(shell_app_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(shell_app_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+    if(TARGET receiver-sim AND TARGET pelmora)
+        pelmora_test(pelmora_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/E2eTest.cpp LIBS shell_app)
+        set_target_properties(pelmora_e2e_tests PROPERTIES AUTOMOC OFF)
+        target_include_directories(pelmora_e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+        target_compile_definitions(pelmora_e2e_tests PRIVATE
+            RECEIVER_SIM_PATH="$<TARGET_FILE:receiver-sim>" PELMORA_PATH="$<TARGET_FILE:pelmora>")
+        add_dependencies(pelmora_e2e_tests receiver-sim pelmora)
+    endif()
+endif()
+
+# Fontconfig keeps its caches until exit; that is not ours to free.
+if(TARGET shell_app AND PELMORA_SANITIZE)
+    set(app_lsan_supp ${CMAKE_CURRENT_BINARY_DIR}/app-lsan.supp)
+    file(WRITE ${app_lsan_supp} "leak:libfontconfig.so\n")
+    foreach(t shell_app_tests pelmora_e2e_tests)
+        if(TEST ${t})
+            set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=suppressions=${app_lsan_supp}")
+        endif()
+    endforeach()
+endif()

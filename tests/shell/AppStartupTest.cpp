@@ -1,0 +1,172 @@
+// Start-up steps in order, what the command line makes of them, and the shut-down order.
+#include "AppTestSupport.h"
+
+#include "platform/MessageBox.h"
+
+#include <cctype>
+
+using apptest::CScopedProfile;
+using apptest::SFakeApp;
+using Log = std::vector<std::string>;
+
+namespace {
+
+// `base` + "_" + month abbreviation + day + "_" + hour "-" minute + `ext`, as "run_Dec01_09-30.log".
+bool IsDatedName(const std::string& s, const std::string& base, const std::string& ext)
+{
+    const std::string mid = "_Abbdd_dd-dd";
+    if (s.size() != base.size() + mid.size() + ext.size() || s.rfind(base, 0) != 0 ||
+        s.compare(s.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    for (size_t i = 0; i < mid.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[base.size() + i]);
+        const char m = mid[i];
+        const bool ok = m == 'A'   ? std::isupper(c) != 0
+                        : m == 'b' ? std::islower(c) != 0
+                        : m == 'd' ? std::isdigit(c) != 0
+                                   : c == static_cast<unsigned char>(m);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+class AppStartupTest : public ::testing::Test {
+protected:
+    CScopedProfile profile;
+};
+
+TEST_F(AppStartupTest, StepsRunInOrderWithoutCommandLine)
+{
+    size_t templatesAtInit = 0;
+    SAppSeams seams;
+    SFakeApp* self = nullptr;
+    seams.initDecoders = [&] {
+        templatesAtInit = self->app->GetTemplates().Templates().size();
+        self->log.push_back("InitDecoders");
+    };
+    SFakeApp f(seams);
+    self = &f;
+    ASSERT_TRUE(f.Start());
+    EXPECT_EQ(f.log, (Log{"ChartDllAddRef", "MapMode", "InitDecoders", "LoadFrame", "StartTimer 0", "Show",
+                          "Open 129", "Open 137"}));
+    // The trace template and the 18 named ones exist before the decoders are initialised.
+    EXPECT_EQ(templatesAtInit, 19u);
+    const auto& templates = f.app->GetTemplates().Templates();
+    EXPECT_EQ(templates[0]->GetResourceId(), 130);
+    EXPECT_EQ(f.app->GetTraceTemplate(), templates[0].get());
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(templates[size_t(i) + 1]->GetResourceId(), theViewKindTable[i].id) << i;
+    EXPECT_EQ(thePortNumber, 2); // the profile's default
+    EXPECT_EQ(theBaudRate, 19200u);
+}
+
+struct SCommandLineCase {
+    std::vector<const char*> args;
+    std::vector<std::string> expected; // the frame's calls between LoadFrame and Show
+    int port;
+};
+
+TEST_F(AppStartupTest, CommandLineDrivesConnectLogsAndTimer)
+{
+    const SCommandLineCase cases[] = {
+        {{"-com:3", "-log:x.log"}, {"Connect 3", "TextLog x.log", "StartTimer 3"}, 3},
+        {{"-COM3"}, {"Connect 3", "StartTimer 3"}, 3},
+        {{"-LOG:run.log"}, {"StartTimer 0"}, 2},
+        {{"-LOG:run.log", "-AD", "-LA", "-COM:1"}, {"Connect 1", "TextLog run.log", "StartTimer 1"}, 1},
+        {{"-LOGB:raw.bin", "-LOG:a.log", "-COM:4"}, {"Connect 4", "TextLog a.log", "BinLog raw.bin", "StartTimer 4"}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        SFakeApp f;
+        ASSERT_TRUE(f.Start(c.args));
+        Log expected = {"ChartDllAddRef", "MapMode", "InitDecoders", "LoadFrame"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        expected.insert(expected.end(), {"Show", "Open 129", "Open 137"});
+        EXPECT_EQ(f.log, expected);
+        EXPECT_EQ(thePortNumber, c.port);
+        ResetLogSettings();
+    }
+}
+
+TEST_F(AppStartupTest, AppendDateOnlyWithoutAutomaticLogs)
+{
+    SFakeApp f;
+    ASSERT_TRUE(f.Start({"-LOG:run.log", "-LOGB:Raw.Bin", "-AD", "-COM:1"}));
+    // The date goes before the extension, and the names keep their case.
+    EXPECT_TRUE(IsDatedName(f.log[5], "TextLog run", ".log")) << f.log[5];
+    EXPECT_TRUE(IsDatedName(f.log[6], "BinLog Raw", ".Bin")) << f.log[6];
+}
+
+TEST_F(AppStartupTest, RefusedOptionsAreShownAndPortAndBaudComeFromProfile)
+{
+    theProfile().WriteInt("CommSettings", "Port", 6);
+    theProfile().WriteInt("CommSettings", "Baud", 57600);
+    SFakeApp f;
+    ASSERT_TRUE(f.Start({"-LI:99999"}));
+    ASSERT_GE(f.log.size(), 5u);
+    EXPECT_EQ(f.log[4].rfind("Box Log interval 99999", 0), 0u) << f.log[4];
+    EXPECT_EQ(thePortNumber, 6);
+    EXPECT_EQ(theBaudRate, 57600u);
+    EXPECT_EQ(theLogInterval, 1);
+}
+
+TEST_F(AppStartupTest, FrameFailureEndsStartUpAndKeepsTheSavedPort)
+{
+    theProfile().WriteInt("CommSettings", "Port", 5);
+    SFakeApp f;
+    f.loadOk = false;
+    EXPECT_FALSE(f.Start({"-COM:7"}));
+    EXPECT_EQ(f.log, (Log{"ChartDllAddRef", "MapMode", "InitDecoders", "LoadFrame", "frame destroyed"}));
+    EXPECT_EQ(f.app->GetMainWnd(), nullptr);
+    f.app->ExitInstance();
+    EXPECT_EQ(theProfile().GetInt("CommSettings", "Port", 0), 5);
+    EXPECT_EQ(f.log.back(), "ChartDllRelease");
+}
+
+TEST_F(AppStartupTest, ShutDownSavesWindowsThenDestroysFrameThenWritesPortThenReleasesChart)
+{
+    int portAtRelease = -1;
+    SAppSeams seams;
+    SFakeApp* self = nullptr;
+    seams.chartDllRelease = [&] {
+        portAtRelease = theProfile().GetInt("CommSettings", "Port", -1);
+        self->log.push_back("ChartDllRelease");
+    };
+    SFakeApp f(seams);
+    self = &f;
+    ASSERT_TRUE(f.Start({"-COM:4"}));
+    f.log.clear();
+
+    f.app->SaveOpenWindows(); // the main frame's close
+    f.app->DestroyMainWindow();
+    EXPECT_EQ(f.app->GetTraceTemplate(), nullptr);
+    thePortNumber = kUsbPortNumber; // the USB entry was chosen meanwhile
+    theBaudRate = 115200;
+    EXPECT_EQ(f.app->ExitInstance(), 0);
+    EXPECT_EQ(f.log, (Log{"frame destroyed", "ChartDllRelease"}));
+    EXPECT_EQ(portAtRelease, 999);
+    EXPECT_EQ(theProfile().GetInt("CommSettings", "Baud", 0), 115200);
+    EXPECT_EQ(theProfile().GetInt("OpenWindows", "ChannelVw", -1), 1);
+    EXPECT_EQ(theProfile().GetInt("OpenWindows", "GPSVw", -1), 1);
+}
+
+TEST_F(AppStartupTest, NoAutoConfigureFromCommandLine)
+{
+    SFakeApp f;
+    ASSERT_TRUE(f.Start({"-NA"}));
+    EXPECT_FALSE(theAutoConfigure);
+}
+
+TEST_F(AppStartupTest, ExitCommandClosesTheMainWindow)
+{
+    SFakeApp f;
+    ASSERT_TRUE(f.Start());
+    CCmdUI ui(57665);
+    EXPECT_TRUE(f.app->OnUpdateCommand(ui));
+    EXPECT_TRUE(ui.m_enabled);
+    EXPECT_TRUE(f.app->OnCommand(57665));
+    EXPECT_EQ(f.log.back(), "Close");
+}
+
+} // namespace

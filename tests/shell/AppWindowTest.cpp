@@ -1,0 +1,346 @@
+// The Qt main window on the offscreen platform: toolbar, panes and menus from the tables, one frame
+// per view kind with the menu of the active kind, the trace window, the About box, closing, and the
+// signals that close the window.
+#include "AppTestSupport.h"
+
+#include "platform/MessageBox.h"
+#include "platform/qt/QtPump.h"
+#include "resources/Resources.h"
+#include "shell/AboutDlg.h"
+#include "shell/AppSignals.h"
+#include "shell/DocumentsViews.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowChild.h"
+#include "shell/MsgTrace.h"
+#include "shell/MsgTraceView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <csignal>
+
+using apptest::CScopedProfile;
+
+namespace {
+
+template <typename Pred>
+bool SpinUntil(Pred done, int limitMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Stands in for a view class that a later piece builds.
+class CStandInView : public QLabel, public CViewBase {
+public:
+    explicit CStandInView(CDocument& doc) : QLabel(QString::fromStdString(doc.GetTitle()))
+    {
+        setAlignment(Qt::AlignCenter);
+        setMinimumSize(360, 200);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+    }
+};
+
+struct SBox {
+    std::string text, caption;
+    UINT type;
+};
+
+class AppWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "shell_app_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void SetUp() override
+    {
+        RegisterMsgTraceView();
+        for (int id : {129, 137})
+            RegisterViewFactory(id, [](CDocument& doc) -> QWidget* { return new CStandInView(doc); });
+    }
+    void TearDown() override
+    {
+        app.reset();
+        for (int id : {129, 137})
+            UnregisterViewFactory(id);
+    }
+
+    BOOL Start(std::vector<const char*> args = {})
+    {
+        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
+            auto w = std::make_unique<CMainWindow>(a);
+            w->SetMessageBoxHook([this](const std::string& text, const std::string& caption, UINT type) {
+                boxes.push_back({text, caption, type});
+                return IDOK;
+            });
+            window = w.get();
+            return w;
+        });
+        args.insert(args.begin(), "pelmora");
+        return app->InitInstance(int(args.size()), args.data());
+    }
+
+    QStringList MenuTitles() const
+    {
+        QStringList titles;
+        for (QAction* a : window->menuBar()->actions())
+            titles << a->text();
+        return titles;
+    }
+    CChildFrame* Active() const { return dynamic_cast<CChildFrame*>(window->MdiArea()->activeSubWindow()); }
+
+    CScopedProfile profile;
+    platform::CQtMessagePump pump;
+    platform::CQtTimers timers;
+    std::unique_ptr<CPelmoraApp> app;
+    CMainWindow* window = nullptr;
+    std::vector<SBox> boxes;
+};
+
+TEST_F(AppWindowTest, ToolbarPanesAndMenusComeFromTheTables)
+{
+    theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
+    ASSERT_TRUE(Start());
+    auto* toolbar = window->findChild<QToolBar*>("toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    std::vector<UINT> shown, expected;
+    for (QAction* a : toolbar->actions())
+        shown.push_back(a->isSeparator() ? 0 : a->data().toUInt());
+    for (const res::SToolButton& b : res::Toolbar())
+        expected.push_back(b.id);
+    EXPECT_EQ(shown, expected);
+
+    EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "Not Open");
+    EXPECT_EQ(window->PaneText(res::ID_INDICATOR_CONNECTION), "Not Connected");
+    window->SetStatus2Text(1, "typed");
+    window->SetStatus2Text(3, "nowhere");
+    EXPECT_EQ(window->Status2Text(1), "typed");
+    EXPECT_EQ(window->findChildren<QStatusBar*>().size(), 2);
+
+    EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "&Help"}));
+    EXPECT_EQ(window->windowTitle(), "Pelmora");
+
+    window->UpdateCommandUI();
+    struct {
+        UINT id;
+        bool enabled;
+    } const states[] = {
+        {res::ID_CONNECT, true},         {res::ID_DISCONNECT, false},   {res::ID_VIEW_GPS, true},
+        {res::ID_VIEW_CHANNEL, true},    {res::ID_VIEW_ALMANAC, false}, {res::ID_VIEW_AIF_SCATTER, false},
+        {res::ID_VIEW_DETECT, false},    {res::ID_DATA_FLOW, false},    {res::ID_EDIT_COPY, false},
+        {res::ID_CONFIGURE_LOG, false},  {res::ID_VIEW_TOOLBAR, true},  {res::ID_APP_EXIT, true},
+        {res::ID_FILE_MRU_FILE1, false},
+    };
+    for (const auto& s : states)
+        EXPECT_EQ(window->Action(s.id)->isEnabled(), s.enabled) << s.id;
+    EXPECT_TRUE(window->Action(res::ID_VIEW_TOOLBAR)->isChecked());
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_TOOLBAR));
+    window->UpdateCommandUI();
+    EXPECT_FALSE(window->Action(res::ID_VIEW_TOOLBAR)->isChecked());
+    EXPECT_FALSE(window->ExecuteCommand(res::ID_CONFIGURE_LOG));
+}
+
+TEST_F(AppWindowTest, OneFramePerKindAndTheMenuFollowsTheActiveKind)
+{
+    ASSERT_TRUE(Start()); // no AutoOpen: the channel view, then the solution view
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
+    ASSERT_NE(Active(), nullptr);
+    EXPECT_EQ(Active()->Template().GetResourceId(), 137);
+    EXPECT_EQ(window->MenuResourceId(), 137);
+    EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "&Window", "&Help"}));
+    EXPECT_EQ(window->windowTitle(), "Pelmora - View of GPS Solution");
+
+    // The window menu lists the open frames, the active one checked.
+    QMenu* windowMenu = window->menuBar()->actions()[3]->menu();
+    emit windowMenu->aboutToShow();
+    QStringList entries;
+    for (QAction* a : windowMenu->actions())
+        if (a->isCheckable())
+            entries << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(entries, (QStringList{"&1 View Of Channel Data", "&2 View of GPS Solution*"}));
+    windowMenu->actions().constFirst()->trigger(); // Cascade
+    windowMenu->actions().constLast()->trigger();  // back to the solution view
+    EXPECT_EQ(Active()->Template().GetResourceId(), 137);
+
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_CHANNEL));
+    EXPECT_EQ(Active()->Template().GetResourceId(), 129);
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_GPS));
+    EXPECT_EQ(window->MdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(Active()->Template().GetResourceId(), 137);
+
+    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
+        sub->close();
+    ASSERT_TRUE(SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }));
+    EXPECT_EQ(window->MenuResourceId(), 128);
+    EXPECT_FALSE(app->IsViewOpen(137));
+    EXPECT_FALSE(app->IsViewOpen(129));
+}
+
+TEST_F(AppWindowTest, CommandLinePortFailureAndRefusalsAreShown)
+{
+    theProfile().WriteString("ComPorts", "COM3", "/nonexistent/pelmora-port");
+    ASSERT_TRUE(Start({"-LI:5000", "-com:3"}));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text.rfind("Log interval 5000", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[1].text, "Couldn't Open COM3");
+    EXPECT_EQ(boxes[1].caption, "Failure");
+    EXPECT_EQ(boxes[1].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    EXPECT_TRUE(window->windowTitle().startsWith("Pelmora(3)")) << window->windowTitle().toStdString();
+    EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "Not Open");
+}
+
+TEST_F(AppWindowTest, ConnectGoesThroughTheOpenReceiverDialogSeam)
+{
+    theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
+    theProfile().WriteString("ComPorts", "COM9", "/nonexistent/pelmora-port");
+    ASSERT_TRUE(Start());
+    // Without the dialog the answer is Cancel: nothing changes.
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_CONNECT));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "Not Open");
+
+    int runs = 0;
+    CMainWindow::SetOpenReceiverDialog([&](QWidget*) {
+        ++runs;
+        thePortNumber = 9;
+        return IDOK;
+    });
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_CONNECT));
+    CMainWindow::SetOpenReceiverDialog({});
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Couldn't Open COM9");
+}
+
+TEST_F(AppWindowTest, ClosingSavesOpenWindowsAndExitWritesThePort)
+{
+    ASSERT_TRUE(Start());
+    window->ExecuteCommand(res::ID_VIEW_CHANNEL);
+    Active()->close();
+    ASSERT_TRUE(SpinUntil([&] { return !app->IsViewOpen(129); }));
+    window->close();
+    EXPECT_EQ(theProfile().GetInt("OpenWindows", "GPSVw", -1), 1);
+    EXPECT_EQ(theProfile().GetInt("OpenWindows", "ChannelVw", -1), 0);
+    ASSERT_NE(app->GetTraceTemplate(), nullptr);
+    app->DestroyMainWindow();
+    EXPECT_EQ(app->GetTraceTemplate(), nullptr);
+    thePortNumber = 12;
+    app->ExitInstance();
+    EXPECT_EQ(theProfile().GetInt("CommSettings", "Port", -1), 12);
+}
+
+TEST_F(AppWindowTest, TraceWindowSwitchClearAndReadOnly)
+{
+    theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
+    ASSERT_TRUE(Start());
+    CDocTemplate* trace = app->GetTraceTemplate();
+    ASSERT_NE(trace, nullptr);
+    auto* doc = dynamic_cast<CMsgTraceDoc*>(trace->OpenDocumentFile(true));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(window->MenuResourceId(), 130);
+    EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "&Trace Options", "&Window", "&Help"}));
+    EXPECT_EQ(Active()->windowTitle(), "Trace1");
+
+    window->UpdateCommandUI();
+    EXPECT_TRUE(window->Action(res::ID_TRACE_ON)->isChecked());
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_TRACE_ON));
+    EXPECT_FALSE(doc->IsTraceOn());
+    window->UpdateCommandUI();
+    EXPECT_FALSE(window->Action(res::ID_TRACE_ON)->isChecked());
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_TRACE_ON));
+    EXPECT_TRUE(doc->IsTraceOn());
+
+    auto* view = dynamic_cast<CMsgTraceView*>(Active()->View());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    view->setPlainText("line 1\nline 2");
+    view->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(view, &press);
+    EXPECT_EQ(view->toPlainText(), "line 1\nline 2");
+
+    window->ExecuteCommand(res::ID_TRACE_ON); // off: clearing still works
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_CLEAR_TRACE));
+    EXPECT_TRUE(view->toPlainText().isEmpty());
+
+    // The trace window is never one of the named kinds.
+    EXPECT_FALSE(app->IsViewOpen(129));
+    CDocTemplateRegistry registry(app->GetTemplates());
+    size_t pos = registry.GetFirstTemplatePosition();
+    while (pos != 0) {
+        EXPECT_NE(static_cast<CDocTemplate*>(registry.GetNextTemplate(pos)), trace);
+    }
+}
+
+TEST_F(AppWindowTest, AboutBoxListsTheOptions)
+{
+    CAboutDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), "About Pelmora");
+    auto* edit = dialog.findChild<QPlainTextEdit*>("id1039");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->toPlainText(), QString::fromLatin1(kCommandLineHelpText).replace("\r\n", "\n"));
+    QStringList labels;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains("Pelmora Version 2.46"));
+    EXPECT_TRUE(labels.contains("Command Line Options"));
+}
+
+TEST_F(AppWindowTest, SignalClosesThroughTheUiThread)
+{
+    int closes = 0;
+    {
+        CSignalCloser closer([&] { ++closes; });
+        ASSERT_TRUE(closer.IsInstalled());
+        std::raise(SIGTERM);
+        std::raise(SIGINT);
+        ASSERT_TRUE(SpinUntil([&] { return closes >= 1; }));
+    }
+    EXPECT_GE(closes, 1);
+}
+
+// With PELMORA_SCREENSHOT naming a file, the main window with the GPS L1 channel and solution
+// frames open is saved there.
+TEST_F(AppWindowTest, Screenshot)
+{
+    ASSERT_TRUE(Start());
+    window->resize(1100, 700);
+    window->MdiArea()->tileSubWindows();
+    window->SetPaneText(res::ID_INDICATOR_PORT, "COM50, 19200");
+    window->SetStatus2Text(0, "second status bar");
+    QCoreApplication::processEvents();
+    const QPixmap shot = window->grab();
+    EXPECT_FALSE(shot.isNull());
+    if (const char* path = std::getenv("PELMORA_SCREENSHOT")) {
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(path)));
+    }
+}
+
+} // namespace
