@@ -3,6 +3,7 @@
 #include "decode/MsgLayouts.h"
 #include "platform/LittleEndian.h"
 #include "platform/Profile.h"
+#include "../support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,91 +20,18 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 // Generous: the CI machine may be slow and busy; nothing here measures time.
 constexpr auto kPatience = std::chrono::seconds(60);
 
-class CSimProcess {
+// The simulator, with the terminal path it prints first.
+class CSimProcess : public CChildProcess {
 public:
-    ~CSimProcess() { Stop(); }
-
-    // Starts the program and reads the terminal's path from its first line of output.
-    bool Start(const std::vector<std::string>& args)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv = {const_cast<char*>(RECEIVER_SIM_PATH)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int rc = posix_spawn(&m_pid, RECEIVER_SIM_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (rc != 0) {
-            close(out[0]);
-            m_pid = 0;
-            return false;
-        }
-        m_stdout = out[0];
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (m_path.empty() || m_path.back() != '\n') {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            pollfd p{m_stdout, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            char c;
-            if (read(m_stdout, &c, 1) != 1)
-                return false;
-            m_path += c;
-        }
-        m_path.pop_back();
-        return true;
-    }
-
+    bool Start(const std::vector<std::string>& args) { return CChildProcess::Start(RECEIVER_SIM_PATH, args, {}, &m_path); }
     const std::string& Path() const { return m_path; }
 
-    // Waits for the program to end by itself; its exit status, or -1.
-    int WaitExit()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (m_pid != 0 && std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            usleep(20000);
-        }
-        return -1;
-    }
-
-    void Stop()
-    {
-        if (m_pid != 0) {
-            kill(m_pid, SIGTERM);
-            if (WaitExit() == -1 && m_pid != 0) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, nullptr, 0);
-                m_pid = 0;
-            }
-        }
-        if (m_stdout >= 0)
-            close(m_stdout);
-        m_stdout = -1;
-    }
-
 private:
-    pid_t m_pid = 0;
-    int m_stdout = -1;
     std::string m_path;
 };
 
