@@ -1,6 +1,13 @@
-# The main frame's logic, without Qt: connection, byte road, panes, decoder subscriptions.
+# The user location, without Qt: views and logs read it too.
+add_library(shell_location STATIC ${CMAKE_CURRENT_LIST_DIR}/UserLocation.cpp)
+target_link_libraries(shell_location PUBLIC decode platform PRIVATE pelmora_warnings)
+
+# The main frame's logic, without Qt: connection, byte road, panes, decoder subscriptions, timer
+# duties and receiver identification; the Data Flow dialog's logic.
 add_library(shell_frame STATIC
     ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameSeams.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFrameTimer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DataFlow.cpp
 )
-target_link_libraries(shell_frame PUBLIC shell_core decode ports logging PRIVATE pelmora_warnings)
+target_link_libraries(shell_frame PUBLIC shell_core shell_location decode ports logging PRIVATE pelmora_warnings)

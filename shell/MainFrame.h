@@ -12,8 +12,10 @@
 #include "shell/MainFrameSeams.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class IFrameWindow;
 class CDataObjectRoot;
@@ -93,6 +95,37 @@ public:
     const std::string& GetReplyText() const { return m_replyText; }
     double GetArmVersion() const { return m_armVersion; }
 
+    // --- Timer duties (shell/MainFrameTimer.cpp) -------------------------------------------------------
+    // The open documents' refresh for one timer call, given the tick count before it counts up; the
+    // window sets it (the documents live with the application).
+    using ViewRefresh = std::function<void(unsigned int tickCount)>;
+    void SetViewRefresh(ViewRefresh refresh) { m_viewRefresh = std::move(refresh); }
+    unsigned int GetTimerTicks() const { return m_tickCount; }
+    // One turn of the four-tick cycle: re-asserting the frame's messages on the first, the
+    // identification and the SBAS feed on the other three.
+    void PeriodicDuties();
+    void QueryReceiverId();
+
+    // "Let Pelmora Process &WAAS" (32803): the program's own SBAS decoder takes message 80.
+    void OnProcessWaas();
+    struct SCommandState {
+        BOOL enabled;
+        BOOL checked;
+    };
+    SCommandState OnUpdateProcessWaas() const;
+    void SetProcessWaas(BOOL on);
+    BOOL IsProcessWaasOn() const { return m_processWaas; }
+    // 3.0 <= ARM software version < 5.0: the program's SBAS processing is not offered, nor message 80
+    // kept on for it.
+    BOOL IsFirmwareV3orV4() const;
+    // The receiver computes the ionosphere itself.
+    BOOL HasReceiverIono() const;
+
+    // "Configure Loca&tion ..." (32789): the User Location dialog, run modally by what the window set.
+    using DialogRunner = std::function<int()>;
+    void SetLocationDialogRunner(DialogRunner run) { m_runLocationDialog = std::move(run); }
+    void OnConfigureLocation();
+
     // Logs. The log commands' update handlers check while the file is open (not while only waiting)
     // and enable while IsOpen().
     void StartTextLog(const char* name);
@@ -134,6 +167,8 @@ private:
     void CloseUsb();
     void ClosePlayback();
     void ReportOpenFailure();
+    // A "$>JI," line: the reply text, the unit text and the ARM software version.
+    void TakeIdentityReply(const char* line);
 
     IFrameWindow& m_window;
     HWND m_hwnd = 0;
@@ -181,4 +216,7 @@ private:
     std::string m_replyText;
     std::string m_unitText;
     int m_watchdog = 0;
+
+    ViewRefresh m_viewRefresh;
+    DialogRunner m_runLocationDialog;
 };

@@ -1,6 +1,6 @@
 // The main frame's calls into pieces that are built elsewhere. Each body here is the place holder
 // until its piece lands: logs never start, the N/E/U store and the plot settings are not there yet,
-// there is no USB device to open, and the timer has no duties.
+// and there is no USB device to open.
 #include "shell/MainFrame.h"
 
 void CMainFrame::WriteLogEpoch() {}
@@ -12,8 +12,6 @@ void CMainFrame::FeedNEUSaver() {}
 void CMainFrame::InitNEUSaver() {}
 
 std::unique_ptr<IUsbPort> CMainFrame::OpenUsbPort(HWND) { return nullptr; }
-
-void CMainFrame::OnTimer(std::uintptr_t) {}
 
 void CMainFrame::StartTextLog(const char* name) { ToggleLog(m_textLog, m_textLogState, name); }
 

@@ -1,0 +1,15 @@
+# The shell's Qt dialogs (offscreen), and the views' refresh walk over the application's documents.
+if(TARGET shell_dialogs)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    pelmora_test(shell_dialogs_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/DialogsTest.cpp LIBS shell_dialogs util)
+    set_target_properties(shell_dialogs_tests PROPERTIES AUTOMOC OFF)
+    if(PELMORA_SANITIZE)
+        # Fontconfig keeps its caches until exit; that is not ours to free.
+        set(dialogs_lsan_supp ${CMAKE_CURRENT_BINARY_DIR}/dialogs-lsan.supp)
+        file(WRITE ${dialogs_lsan_supp} "leak:libfontconfig.so\n")
+        set_property(TEST shell_dialogs_tests APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=suppressions=${dialogs_lsan_supp}")
+    endif()
+endif()
+if(TARGET shell_app_core)
+    pelmora_test(shell_refresh_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/DocumentRefreshTest.cpp LIBS shell_app_core)
+endif()
