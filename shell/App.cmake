@@ -21,10 +21,14 @@ if(TARGET shell_frame)
         ${CMAKE_CURRENT_LIST_DIR}/AppSignals.cpp
     )
     set_target_properties(shell_app PROPERTIES AUTOMOC OFF)
-    target_link_libraries(shell_app PUBLIC shell_app_core shell_frame platform_qt Qt6::Widgets
+    target_link_libraries(shell_app PUBLIC shell_app_core shell_frame shell_dialogs platform_qt Qt6::Widgets
                           PRIVATE pelmora_warnings)
 
     add_executable(pelmora ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
     set_target_properties(pelmora PROPERTIES AUTOMOC OFF)
     target_link_libraries(pelmora PRIVATE shell_app pelmora_warnings)
+    # The Open Receiver dialog that main.cpp hands to the main window.
+    if(TARGET ports_dialog)
+        target_link_libraries(pelmora PRIVATE ports_dialog)
+    endif()
 endif()

@@ -2,9 +2,11 @@
 
 #include "platform/MessageBox.h"
 #include "resources/Resources.h"
+#include "shell/DocumentRefresh.h"
 #include "shell/DocumentsViews.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindowChild.h"
+#include "shell/UserLocationDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,6 +119,8 @@ CMainWindow::CMainWindow(CPelmoraApp& app) : m_app(app), m_frame(std::make_uniqu
     setWindowTitle(QString::fromLatin1(res::LoadString(res::IDR_MAINFRAME)));
     setWindowIcon(FrameIcon(false));
     resize(1024, 720);
+    m_frame->SetViewRefresh([](unsigned tick) { RefreshDocuments(CDocTemplateRegistry(), tick); });
+    m_frame->SetLocationDialogRunner([this] { return RunUserLocationDialog(this); });
 }
 
 CMainWindow::~CMainWindow() { DestroyFrame(); }
@@ -359,6 +363,12 @@ BOOL CMainWindow::OnCommand(UINT id)
     case res::ID_LOG_PHASE:
         m_frame->OnLogPhaseData();
         return TRUE;
+    case res::ID_PROCESS_WAAS:
+        m_frame->OnProcessWaas();
+        return TRUE;
+    case res::ID_CONFIGURE_LOCATION:
+        m_frame->OnConfigureLocation();
+        return TRUE;
     case res::ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
         return TRUE;
@@ -398,6 +408,14 @@ BOOL CMainWindow::OnUpdateCommand(CCmdUI& ui)
     case res::ID_LOG_PHASE:
         ui.SetCheck(m_frame->IsPhaseLogOpen());
         ui.Enable(m_frame->IsOpen());
+        return TRUE;
+    case res::ID_PROCESS_WAAS: {
+        const auto state = m_frame->OnUpdateProcessWaas();
+        ui.Enable(state.enabled);
+        ui.SetCheck(state.checked);
+        return TRUE;
+    }
+    case res::ID_CONFIGURE_LOCATION:
         return TRUE;
     case res::ID_VIEW_TOOLBAR:
         ui.SetCheck(m_toolbar && !m_toolbar->isHidden());

@@ -3,6 +3,8 @@
 #include "shell/AboutDlg.h"
 #include "shell/App.h"
 #include "shell/AppSignals.h"
+#include "shell/DataFlowDlg.h"
+#include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/MsgTraceView.h"
 
@@ -27,6 +29,15 @@ int main(int argc, char** argv)
         CAboutDlg dialog(QApplication::activeWindow());
         dialog.exec();
     };
+    seams.runDataFlow = [] { RunDataFlowDialog(QApplication::activeWindow()); };
+    // The frame's SBAS state, once the main window exists.
+    auto frameOf = [] () -> CMainFrame* {
+        CPelmoraApp* current = CPelmoraApp::Current();
+        auto* window = current ? dynamic_cast<CMainWindow*>(current->GetMainWnd()) : nullptr;
+        return window ? &window->Frame() : nullptr;
+    };
+    seams.isWaasProcessingOn = [frameOf] { CMainFrame* f = frameOf(); return f && f->IsProcessWaasOn(); };
+    seams.hasReceiverIono = [frameOf] { CMainFrame* f = frameOf(); return f && f->HasReceiverIono(); };
     CPelmoraApp app(seams, [](CPelmoraApp& a) { return std::make_unique<CMainWindow>(a); });
     auto closeMainWindow = [&app] {
         if (auto* window = dynamic_cast<QWidget*>(app.GetMainWnd()); window && window->isVisible())
