@@ -1,9 +1,35 @@
 #include "logging/LogFile.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-// The file operations come with the logs; until then no file ever opens, so every write is
-// dropped and every open reports failure.
+namespace {
+
+CLogFile::BrowseDialog& TheBrowseDialog()
+{
+    static CLogFile::BrowseDialog dialog;
+    return dialog;
+}
+
+// A file-size limit must end a write with an error, not end the program.
+void IgnoreFileSizeSignal()
+{
+    static const bool done = [] {
+        struct sigaction current {};
+        if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
+void CLogFile::SetBrowseDialog(BrowseDialog dialog) { TheBrowseDialog() = std::move(dialog); }
 
 CLogFile::CLogFile(const char* extension)
 {
@@ -17,28 +43,117 @@ CLogFile::CLogFile(const char* extension)
 
 CLogFile::~CLogFile() { Close(); }
 
-BOOL CLogFile::Open(const char* /*path*/, BOOL /*append*/)
+BOOL CLogFile::Open(const char* path, BOOL append)
 {
     Close();
-    return FALSE;
+    m_writeError = 0;
+    if (path == nullptr || path[0] == '\0') {
+        m_lastError = ENOENT;
+        return FALSE;
+    }
+    IgnoreFileSizeSignal();
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    int fd = -1;
+    do
+        fd = ::open(path, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        m_lastError = errno;
+        return FALSE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        m_device = st.st_dev;
+        m_inode = st.st_ino;
+    }
+    m_fd = fd;
+    m_path = path;
+    m_lastError = 0;
+    m_open = TRUE;
+    return TRUE;
 }
 
 BOOL CLogFile::Close()
 {
-    const BOOL wasOpen = m_open;
+    if (!m_open) {
+        m_open = FALSE;
+        return 0;
+    }
     m_open = FALSE;
-    return wasOpen;
+    // Writes go straight to the system, so there is nothing of ours left to flush.
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0 ? TRUE : FALSE;
 }
 
-void CLogFile::Write(const void* /*data*/, unsigned /*count*/) {}
+void CLogFile::Write(const void* data, unsigned count)
+{
+    if (!m_open || data == nullptr)
+        return;
+    const char* p = static_cast<const char*>(data);
+    std::size_t left = count;
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_lastError = m_writeError = (n < 0 ? errno : ENOSPC);
+            Close();
+            return;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
 
-BOOL CLogFile::WriteString(const char* /*text*/) { return FALSE; }
+BOOL CLogFile::WriteString(const char* text)
+{
+    if (!m_open || text == nullptr)
+        return 0;
+    Write(text, static_cast<unsigned>(std::strlen(text)));
+    return m_open;
+}
+
+int CLogFile::TakeWriteError()
+{
+    const int error = m_writeError;
+    m_writeError = 0;
+    return error;
+}
+
+BOOL CLogFile::IsSameFile(const char* path) const
+{
+    if (!m_open || path == nullptr)
+        return FALSE;
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return FALSE;
+    return st.st_dev == m_device && st.st_ino == m_inode;
+}
+
+CLogFile::SBrowseRequest CLogFile::MakeBrowseRequest() const
+{
+    const std::string ext = m_extension;
+    SBrowseRequest request;
+    request.defaultExtension = ext;
+    request.initialName = "*." + ext;
+    request.filter = ext + " Files (*." + ext + ")|*." + ext + "|All Files (*.*)|*.*||";
+    return request;
+}
 
 BOOL CLogFile::BrowseFileName(std::string* name)
 {
-    if (name != nullptr)
-        name->clear();
-    return FALSE;
+    if (name == nullptr)
+        return FALSE;
+    name->clear();
+    const BrowseDialog& dialog = TheBrowseDialog();
+    if (!dialog)
+        return FALSE;
+    std::string chosen;
+    if (!dialog(MakeBrowseRequest(), chosen) || chosen.empty())
+        return FALSE;
+    *name = chosen;
+    return TRUE;
 }
 
 BOOL CLogFile::WriteBytes(const void* data, std::size_t n)
@@ -46,5 +161,5 @@ BOOL CLogFile::WriteBytes(const void* data, std::size_t n)
     if (!m_open || n > 0xFFFFFFFFu)
         return FALSE;
     Write(data, static_cast<unsigned>(n));
-    return TRUE;
+    return m_open;
 }

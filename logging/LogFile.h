@@ -5,11 +5,24 @@
 #include "platform/Types.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 
 class CLogFile : public CByteSink {
 public:
     static constexpr int kMaxExtension = 5;
+
+    // What the save-file dialog is asked to show.
+    struct SBrowseRequest {
+        std::string defaultExtension; // without '.'
+        std::string initialName;      // "*.ext"
+        std::string filter;           // "ext Files (*.ext)|*.ext|All Files (*.*)|*.*||"
+    };
+    // Runs the save-file dialog (overwrite prompt included): true with the chosen path, false when
+    // cancelled. The Qt application installs one; without one every browse is cancelled.
+    using BrowseDialog = std::function<bool(const SBrowseRequest& request, std::string& path)>;
+    static void SetBrowseDialog(BrowseDialog dialog);
 
     // Null or empty gives "log"; one leading '.' is skipped and the rest cut to five characters.
     explicit CLogFile(const char* extension = nullptr);
@@ -18,19 +31,29 @@ public:
     CLogFile& operator=(const CLogFile&) = delete;
 
     // Closes first when open. Without `append` an existing file is emptied; with it, writing
-    // continues at its end. FALSE on failure, nothing reported.
+    // continues at its end. FALSE on failure (LastError tells why), nothing reported.
     BOOL Open(const char* path, BOOL append);
     // FALSE (0) when it was not open.
     BOOL Close();
-    // Dropped while closed.
+    // Dropped while closed. A write the system refuses (disk full, file too large) closes the file
+    // and leaves its error for TakeWriteError: a log never goes on as if its data had been kept.
     void Write(const void* data, unsigned count);
-    // The text without its terminator; 0 while closed.
+    // The text without its terminator; 0 while closed or when the write failed.
     BOOL WriteString(const char* text);
     // Lets the user pick a file to save into; `name` is emptied first and stays empty on cancel.
     BOOL BrowseFileName(std::string* name);
+    SBrowseRequest MakeBrowseRequest() const;
 
     BOOL IsOpen() const { return m_open; }
     const char* GetExtension() const { return m_extension; }
+    // The path of the open (or last opened) file.
+    const std::string& GetPath() const { return m_path; }
+    // errno of the last failed open or write; 0 when none.
+    int LastError() const { return m_lastError; }
+    // The error of a write that closed the file, once; 0 when there is none to report.
+    int TakeWriteError();
+    // TRUE while open on the file `path` names (the same file under any name).
+    BOOL IsSameFile(const char* path) const;
 
     // For the decoders' history writer.
     BOOL WriteBytes(const void* data, std::size_t n) override;
@@ -38,4 +61,10 @@ public:
 private:
     BOOL m_open = FALSE;
     char m_extension[kMaxExtension + 1] = {};
+    int m_fd = -1;
+    std::string m_path;
+    int m_lastError = 0;
+    int m_writeError = 0;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };

@@ -4,6 +4,7 @@
 // header, and the base name the user gave.
 #include "platform/Types.h"
 
+#include <cstdint>
 #include <string>
 
 class CLogFile;
@@ -20,6 +21,8 @@ struct SLogSettingsSnapshot {
     // TRUE when any value differs from its running setting.
     BOOL Differs() const;
     void Reset();
+    // Takes the six running settings.
+    void Take();
 };
 
 struct SLogFileState {
@@ -29,15 +32,31 @@ struct SLogFileState {
 
     explicit SLogFileState(int logKind) : kind(logKind) {}
 
-    // Opens the day's file when an automatic log is due one; returns whether `file` is open after
-    // the check.
+    // Opens the day's file when an automatic log is due one (its first epoch, or the first after UTC
+    // midnight); returns whether `file` is open after the check. A daily file that does not open
+    // leaves the log waiting, so the next epoch tries again; `failedName` tells which file.
     BOOL CheckDailyFile(CLogFile& file);
-    // The base name with "-MM-DD-YY" of UtcDateText before its extension.
+    // The base name with "-MM-DD-YY" of the latest navigation time before its extension.
     std::string MakeDailyFileName() const;
+    // The same from a date text "MM/DD/YY  hh:mm:ss". The extension is looked for in the last path
+    // component only; none (or a bare '.') gives ".LOG" or ".BIN" by kind.
+    static std::string DailyFileName(const std::string& baseName, const std::string& dateText, int kind);
+    // The kind's automatic daily-name setting.
+    BOOL IsAutomatic() const;
+    // A start: no epoch seen, a new header due.
+    void Restart();
 
     int kind;
     BOOL pending = FALSE;
     int lastSecond = 0; // UTC second of day of the last epoch, kNoSecond for none
     SLogSettingsSnapshot snapshot;
     std::string baseName;
+
+    // The UTC day (days since the GPS epoch) of the last epoch: a file per day, whichever way the
+    // seconds of day moved (a GPS-UTC offset change can step them back within one day).
+    std::int64_t lastDay = -1;
+    // The daily file that failed to open, until one opens; the frame tells the user once.
+    std::string failedName;
+    int failedError = 0;
+    BOOL failureReported = FALSE;
 };

@@ -41,6 +41,12 @@ constexpr SString kStrings[] = {
     {ID_CLEAR_TRACE, "Clears Data in Trace Window"},
     {ID_DATA_FLOW, "Comm Data Flow (turn on or off)\nComm Data Flow"},
     {ID_CONFIGURE_LOCATION, "Configure location for Log Errors"},
+    {ID_LOG_DATA, "Log Data to File"},
+    {ID_LOG_BINARY, "Log Binary Data to a File"},
+    {ID_LOG_PHASE, "Log Binary Phase Data to a File"},
+    {ID_CONFIGURE_LOG, "Configure Log Interval and Data Amount"},
+    {ID_CONFIGURE_BIN_LOG, "Configure Binary and Phase Log"},
+    {IDS_FAILED_OPEN_FILE, "Failed to open file.  Make sure that it is not open in another application."},
     {IDS_FAILED_TIMER, "Failed To Create Timer"},
     // The three panes are as wide as this text at first.
     {ID_INDICATOR_DATE, "."},
@@ -129,10 +135,16 @@ constexpr SMenuPopup kHelp{"&Help", kHelpItems};
 constexpr SMenuPopup kWindow{"&Window", kWindowItems, true};
 constexpr SMenuPopup kTrace{"&Trace Options", kTraceItems};
 
+constexpr SMenuItem kChannelOptionsItems[] = {
+    {ID_ADJUST_RESIDUALS, "&Adjust Residuals ..."},
+};
+constexpr SMenuPopup kChannelOptions{"&Options", kChannelOptionsItems};
+
 constexpr const SMenuPopup* kMainMenu[] = {&kFile, &kView, &kControl, &kHelp};
 // Every view kind's menu until a view brings pop-ups of its own.
 constexpr const SMenuPopup* kChildMenu[] = {&kFile, &kView, &kControl, &kWindow, &kHelp};
 constexpr const SMenuPopup* kTraceMenu[] = {&kFile, &kView, &kControl, &kTrace, &kWindow, &kHelp};
+constexpr const SMenuPopup* kChannelMenu[] = {&kFile, &kView, &kControl, &kChannelOptions, &kWindow, &kHelp};
 
 constexpr int kViewKindIds[] = {129, 160, 161, 166, 167, 178, 164, 134, 136,
                                 137, 138, 139, 141, 142, 146, 148, 152, 158};
@@ -179,6 +191,8 @@ std::span<const SMenuPopup* const> MenuBar(int resourceId)
 {
     if (resourceId == IDR_TRACE)
         return kTraceMenu;
+    if (resourceId == 129) // the GPS L1 channel view
+        return kChannelMenu;
     for (int id : kViewKindIds)
         if (id == resourceId)
             return kChildMenu;

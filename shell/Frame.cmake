@@ -7,6 +7,7 @@ target_link_libraries(shell_location PUBLIC decode platform PRIVATE pelmora_warn
 add_library(shell_frame STATIC
     ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameSeams.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFrameLogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameTimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataFlow.cpp
 )

@@ -304,6 +304,7 @@ void CMainFrame::HandOn(const char* bytes, int count)
     theDataObjectMgr.ProcessBytes(reinterpret_cast<const BYTE*>(bytes), count);
     if (m_binLogState.CheckDailyFile(m_binLog))
         m_binLog.Write(bytes, static_cast<unsigned>(count));
+    CheckLogHealth();
 }
 
 // A call that arrives while the loop runs (a nested dispatch) only asks for another pass: bytes that
@@ -409,32 +410,13 @@ LRESULT CMainFrame::OnDataObjectUpdate(WPARAM, LPARAM lParam)
     }
 
     const BOOL phaseWasOpen = m_phaseLog.IsOpen();
-    if (!m_phaseLogState.CheckDailyFile(m_phaseLog))
+    if (!m_phaseLogState.CheckDailyFile(m_phaseLog)) {
+        CheckLogHealth();
         return 0;
+    }
     if (!phaseWasOpen)
         SetPhaseLogMessages(TRUE);
-
-    struct SPhaseWriter {
-        CDataObjectRoot* decoder;
-        int cursor; // index into m_phaseCursors
-    };
-    // Cursors in the order 93, 94, 95, 96, 76, 65, 66, 35, 34, 36; tested in the order below.
-    const SPhaseWriter writers[] = {
-        {&theDataObjectBinaryMsg95, 2}, {&theDataObjectBinaryMsg76, 4}, {&theDataObjectBinaryMsg65, 5},
-        {&theDataObjectBinaryMsg66, 6}, {&theDataObjectBinaryMsg35, 7}, {&theDataObjectBinaryMsg36, 9},
-        {&theDataObjectBinaryMsg34, 8}, {&theDataObjectBinaryMsg96, 3}, {&theDataObjectBinaryMsg93, 0},
-        {&theDataObjectBinaryMsg94, 1},
-    };
-    for (const SPhaseWriter& w : writers) {
-        if (!IsDecoder(lParam, *w.decoder))
-            continue;
-        w.decoder->WriteHistory(m_phaseLog, m_phaseCursors[w.cursor]);
-        if (w.decoder == &theDataObjectBinaryMsg34)
-            m_phaseLogged34 = TRUE;
-        else if (w.decoder == &theDataObjectBinaryMsg94)
-            m_phaseLogged94 = TRUE;
-        break;
-    }
+    WritePhaseFrames(lParam);
     return 0;
 }
 

@@ -126,8 +126,11 @@ public:
     void SetLocationDialogRunner(DialogRunner run) { m_runLocationDialog = std::move(run); }
     void OnConfigureLocation();
 
-    // Logs. The log commands' update handlers check while the file is open (not while only waiting)
-    // and enable while IsOpen().
+    // Logs (shell/MainFrameLogs.cpp). The log commands' update handlers check while the file is open
+    // (not while only waiting) and enable while IsOpen().
+    static constexpr int kPhaseKinds = 10;
+    // The second status bar's pane that tells when a log stopped or waits for a file it cannot open.
+    static constexpr int kLogStatusPane = 2;
     void StartTextLog(const char* name);
     void StartBinaryLog(const char* name);
     void ToggleLog(CLogFile& file, SLogFileState& state, const char* name);
@@ -138,6 +141,16 @@ public:
     BOOL IsTextLogOpen() const { return m_textLog.IsOpen(); }
     BOOL IsBinaryLogOpen() const { return m_binLog.IsOpen(); }
     BOOL IsPhaseLogOpen() const { return m_phaseLog.IsOpen(); }
+    // "Configure &Log ..." (32788) and "Configure Bi&n Log ..." (32792): their dialogs, run modally by
+    // what the window set; IDOK when the settings were applied.
+    void SetLogDialogRunners(DialogRunner configureLog, DialogRunner configureBinLog)
+    {
+        m_runConfigureLog = std::move(configureLog);
+        m_runConfigureBinLog = std::move(configureBinLog);
+    }
+    BOOL HasLogDialogs() const { return m_runConfigureLog && m_runConfigureBinLog; }
+    void OnConfigureLog();
+    void OnConfigureBinLog();
 
     // Plot settings into the N/E/U error store.
     void InitNEUSaver();
@@ -169,6 +182,14 @@ private:
     void ReportOpenFailure();
     // A "$>JI," line: the reply text, the unit text and the ARM software version.
     void TakeIdentityReply(const char* line);
+    // Another log writes (or, automatic, would write) the file `name` names.
+    BOOL IsLogPathTaken(const CLogFile& file, const SLogFileState& state, const std::string& name) const;
+    // The phase log's share of a decoder notification.
+    void WritePhaseFrames(LPARAM lParam);
+    // Tells the user, once each, of a log that stopped on a failed write or waits for a daily file
+    // that does not open.
+    void CheckLogHealth();
+    void ReportLogFailure(const std::string& text);
 
     IFrameWindow& m_window;
     HWND m_hwnd = 0;
@@ -203,7 +224,11 @@ private:
     BOOL m_phaseSwitched[8] = {};
     BOOL m_phaseLogged94 = FALSE;
     BOOL m_phaseLogged34 = FALSE;
-    int m_phaseCursors[10] = {};
+    // Per phase decoder (order 93, 94, 95, 96, 76, 65, 66, 35, 34, 36), its stored count when last
+    // written; and the frames that arrived too fast for the history since the start.
+    std::uint64_t m_phaseSeen[kPhaseKinds] = {};
+    std::uint64_t m_phaseLost = 0;
+    bool m_reportingLogs = false;
 
     // Program-side SBAS processing.
     int m_waasCursor = 0;
@@ -219,4 +244,6 @@ private:
 
     ViewRefresh m_viewRefresh;
     DialogRunner m_runLocationDialog;
+    DialogRunner m_runConfigureLog;
+    DialogRunner m_runConfigureBinLog;
 };

@@ -1,41 +1,21 @@
 // The main frame's calls into pieces that are built elsewhere. Each body here is the place holder
-// until its piece lands: logs never start, the N/E/U store and the plot settings are not there yet,
-// and there is no USB device to open.
+// until its piece lands: the N/E/U store and the plot settings are not there yet. The logs live in
+// shell/MainFrameLogs.cpp.
 #include "shell/MainFrame.h"
 
-void CMainFrame::WriteLogEpoch() {}
-
-void CMainFrame::SetPhaseLogMessages(BOOL) {}
+#include "ports/PortChoice.h"
+#include "ports/PortEnumChoice.h"
+#include "ports/UsbPort.h"
 
 void CMainFrame::FeedNEUSaver() {}
 
 void CMainFrame::InitNEUSaver() {}
 
-std::unique_ptr<IUsbPort> CMainFrame::OpenUsbPort(HWND) { return nullptr; }
-
-void CMainFrame::StartTextLog(const char* name) { ToggleLog(m_textLog, m_textLogState, name); }
-
-void CMainFrame::StartBinaryLog(const char* name) { ToggleLog(m_binLog, m_binLogState, name); }
-
-// Only the stop exists yet; a start leaves the log closed.
-void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char*)
+// Only a USB choice opens a USB device: a stored number outside every kind is no USB choice.
+std::unique_ptr<IUsbPort> CMainFrame::OpenUsbPort(HWND window)
 {
-    if (file.IsOpen()) {
-        state.pending = FALSE;
-        file.Close();
-    }
-}
-
-void CMainFrame::OnLogData() { ToggleLog(m_textLog, m_textLogState, nullptr); }
-
-void CMainFrame::OnLogBinaryData() { ToggleLog(m_binLog, m_binLogState, nullptr); }
-
-void CMainFrame::OnLogPhaseData() { SetPhaseLog(nullptr); }
-
-void CMainFrame::SetPhaseLog(const char* name)
-{
-    const BOOL wasOpen = m_phaseLog.IsOpen();
-    ToggleLog(m_phaseLog, m_phaseLogState, name);
-    if (m_phaseLog.IsOpen() != wasOpen)
-        SetPhaseLogMessages(m_phaseLog.IsOpen());
+    std::string path;
+    if (thePortNumber != kUsbPortNumber || !GetSelectedDevicePath(path) || path.empty())
+        return nullptr;
+    return std::make_unique<CUsbPort>(window, path);
 }

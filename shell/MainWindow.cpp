@@ -31,6 +31,17 @@ std::function<int(QWidget*)>& OpenReceiverDialog()
     return run;
 }
 
+struct SLogDialogs {
+    std::function<int(QWidget*)> configureLog;
+    std::function<int(QWidget*)> configureBinLog;
+};
+SLogDialogs& LogDialogs()
+{
+    static SLogDialogs dialogs;
+    return dialogs;
+}
+bool HasLogDialogs() { return LogDialogs().configureLog && LogDialogs().configureBinLog; }
+
 // The prompt of a command: status text before the '\n', tool tip after it.
 void SetPrompt(QAction* action, UINT id)
 {
@@ -113,6 +124,11 @@ void CChildFrame::Release()
 
 void CMainWindow::SetOpenReceiverDialog(std::function<int(QWidget*)> run) { OpenReceiverDialog() = std::move(run); }
 
+void CMainWindow::SetLogDialogs(std::function<int(QWidget*)> configureLog, std::function<int(QWidget*)> configureBinLog)
+{
+    LogDialogs() = {std::move(configureLog), std::move(configureBinLog)};
+}
+
 CMainWindow::CMainWindow(CPelmoraApp& app) : m_app(app), m_frame(std::make_unique<CMainFrame>(*this))
 {
     setObjectName("mainFrame");
@@ -121,6 +137,9 @@ CMainWindow::CMainWindow(CPelmoraApp& app) : m_app(app), m_frame(std::make_uniqu
     resize(1024, 720);
     m_frame->SetViewRefresh([](unsigned tick) { RefreshDocuments(CDocTemplateRegistry(), tick); });
     m_frame->SetLocationDialogRunner([this] { return RunUserLocationDialog(this); });
+    m_frame->SetLogDialogRunners(
+        [this] { return LogDialogs().configureLog ? LogDialogs().configureLog(this) : IDCANCEL; },
+        [this] { return LogDialogs().configureBinLog ? LogDialogs().configureBinLog(this) : IDCANCEL; });
 }
 
 CMainWindow::~CMainWindow() { DestroyFrame(); }
@@ -369,6 +388,16 @@ BOOL CMainWindow::OnCommand(UINT id)
     case res::ID_CONFIGURE_LOCATION:
         m_frame->OnConfigureLocation();
         return TRUE;
+    case res::ID_CONFIGURE_LOG:
+        if (!HasLogDialogs())
+            return FALSE;
+        m_frame->OnConfigureLog();
+        return TRUE;
+    case res::ID_CONFIGURE_BIN_LOG:
+        if (!HasLogDialogs())
+            return FALSE;
+        m_frame->OnConfigureBinLog();
+        return TRUE;
     case res::ID_VIEW_TOOLBAR:
         m_toolbar->setVisible(!m_toolbar->isVisible());
         return TRUE;
@@ -417,6 +446,9 @@ BOOL CMainWindow::OnUpdateCommand(CCmdUI& ui)
     }
     case res::ID_CONFIGURE_LOCATION:
         return TRUE;
+    case res::ID_CONFIGURE_LOG:
+    case res::ID_CONFIGURE_BIN_LOG:
+        return HasLogDialogs() ? TRUE : FALSE;
     case res::ID_VIEW_TOOLBAR:
         ui.SetCheck(m_toolbar && !m_toolbar->isHidden());
         return TRUE;

@@ -48,6 +48,10 @@ public:
 
     // The Open Receiver dialog; until it exists the answer is IDCANCEL.
     static void SetOpenReceiverDialog(std::function<int(QWidget* parent)> run);
+    // The "Configure &Log ..." and "Configure Bi&n Log ..." dialogs (IDOK when applied); until they
+    // are set the two commands stay disabled.
+    static void SetLogDialogs(std::function<int(QWidget* parent)> configureLog,
+                              std::function<int(QWidget* parent)> configureBinLog);
     // Tests answer message boxes here instead of a modal box.
     using BoxHook = std::function<int(const std::string& text, const std::string& caption, UINT type)>;
     void SetMessageBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }

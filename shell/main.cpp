@@ -1,4 +1,5 @@
 // pelmora: the program.
+#include "logging/LogConfigDlg.h"
 #include "platform/qt/QtPump.h"
 #include "shell/AboutDlg.h"
 #include "shell/App.h"
@@ -7,6 +8,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/MsgTraceView.h"
+#include "views/ChannelViews.h"
 
 #include <QApplication>
 
@@ -23,6 +25,9 @@ int main(int argc, char** argv)
     platform::CQtMessagePump pump;
     platform::CQtTimers timers;
     RegisterMsgTraceView();
+    RegisterChannelViews();
+    InstallLogFileDialog();
+    CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);
 
     SAppSeams seams = DefaultAppSeams();
     seams.runAboutBox = [] {

@@ -1,0 +1,137 @@
+#include "elements/CellFamily.h"
+
+#include <algorithm>
+
+CGridLayout::CGridLayout(std::initializer_list<int> widths, int rowHeight, int rows,
+                         std::initializer_list<int> blockEnds)
+    : m_designWidths(widths), m_widths(widths), m_designRowHeight(rowHeight), m_rowHeight(rowHeight), m_rows(rows),
+      m_blockEnds(blockEnds)
+{
+}
+
+void CGridLayout::ScaleLayout()
+{
+    if (m_scaled)
+        return;
+    CDrawDevice dc(nullptr, FALSE);
+    if (!dc.Surface())
+        return; // nothing to measure with yet: stay unscaled and try again next time
+    const SIZE size = dc.Surface()->GetTextExtent("WXBF");
+    const int xs = (16 * size.cx) / 41;
+    for (int& w : m_widths)
+        w = (w * xs + 8) >> 4;
+    m_rowHeight = (m_rowHeight * size.cy + 8) >> 4;
+    m_scaled = true;
+}
+
+void CGridLayout::ResetLayout()
+{
+    m_widths = m_designWidths;
+    m_rowHeight = m_designRowHeight;
+    m_scaled = false;
+}
+
+int CGridLayout::Width(int column) const
+{
+    return column >= 0 && column < Columns() ? m_widths[std::size_t(column)] : 0;
+}
+
+RECT CGridLayout::CellRect(int row, int column) const
+{
+    int x0 = 20;
+    for (int c = 0; c < column && c < Columns(); ++c)
+        x0 += m_widths[std::size_t(c)];
+    const int y0 = 20 + std::max(row, 0) * m_rowHeight;
+    return {x0, y0, x0 + Width(column), y0 + m_rowHeight};
+}
+
+int CGridLayout::BorderBits(int row, int column) const
+{
+    int bits = 0;
+    if (row == 0)
+        bits |= 5;
+    if (column == 0)
+        bits |= 2;
+    if (row == m_rows - 1 || std::find(m_blockEnds.begin(), m_blockEnds.end(), row) != m_blockEnds.end())
+        bits |= 4;
+    if (column == Columns() - 1)
+        bits |= 8;
+    return bits;
+}
+
+SIZE CGridLayout::GetTotalSize() const
+{
+    int width = 40;
+    for (int w : m_widths)
+        width += w;
+    return {width, 40 + m_rows * m_rowHeight};
+}
+
+// ---- channel cell ----------------------------------------------------------------------------------
+
+void CDrawChanCell::Place(const CGridLayout& layout, int row, int column)
+{
+    m_rect = layout.CellRect(row, column);
+    m_borderBits = layout.BorderBits(row, column);
+}
+
+BOOL CDrawChanCell::StoreText(std::string text)
+{
+    m_fresh = TRUE;
+    if (text == m_text)
+        return FALSE;
+    m_text = std::move(text);
+    return TRUE;
+}
+
+void CDrawChanCell::Serialize(CArchive& ar)
+{
+    CDrawingElement::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteWord(WORD(m_row & 0xFFFF));
+    else
+        m_row = ar.ReadWord();
+}
+
+void CDrawChanCell::Draw(CDrawDevice& dc)
+{
+    if (!m_fresh) {
+        // A paint that covers only part of the cell would leave the rest showing the old text.
+        if (Update() && dc.GetWindow() && !RectContains(dc.GetClipBox(), m_rect))
+            Invalidate(dc.GetWindow());
+    }
+    m_fresh = FALSE;
+    IDrawSurface* s = dc.Surface();
+    if (!s)
+        return;
+    s->SelectStockBrush(NULL_BRUSH);
+    const RECT& r = m_rect;
+    if ((m_borderBits & 0xF) == 0xF) {
+        s->SelectStockPen(BLACK_PEN);
+        s->Rectangle(r.left, r.top, r.right, r.bottom);
+    } else if (m_borderBits != 0) {
+        s->SelectStockPen(BLACK_PEN);
+        if (m_borderBits & 1) {
+            s->MoveTo(r.left, r.top);
+            s->LineTo(r.right, r.top);
+        }
+        if (m_borderBits & 2) {
+            s->MoveTo(r.left, r.top);
+            s->LineTo(r.left, r.bottom);
+        }
+        if (m_borderBits & 4) {
+            s->MoveTo(r.left, r.bottom - 1);
+            s->LineTo(r.right, r.bottom - 1);
+        }
+        if (m_borderBits & 8) {
+            s->MoveTo(r.right - 1, r.top);
+            s->LineTo(r.right - 1, r.bottom);
+        }
+    }
+    s->SetBkMode(TRANSPARENT);
+    const COLORREF old = s->SetTextColor(m_textColour);
+    s->SetTextAlign(m_align);
+    const int x = (m_align & TA_RIGHT) ? r.right - 3 : r.left + 3;
+    s->TextOut(x, r.top + 2, m_text);
+    s->SetTextColor(old);
+}

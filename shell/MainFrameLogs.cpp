@@ -1,0 +1,265 @@
+// The main frame's logs: starting and stopping them, the text log's epochs, the phase log's messages
+// and frames, the log configuration commands, and telling the user when a log stops by itself.
+#include "shell/MainFrame.h"
+
+#include "decode/BinaryDecoders.h"
+#include "decode/DataObjectMgr.h"
+#include "logging/LogSettings.h"
+#include "logging/PhaseLog.h"
+#include "logging/TextLog.h"
+#include "platform/DebugOutput.h"
+#include "platform/Format.h"
+#include "platform/MessageBox.h"
+#include "platform/Ticks.h"
+#include "shell/FrameWindow.h"
+#include "shell/UserLocation.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kSlotMsg1 = 3;
+
+constexpr const char* kOpenFailedText =
+    "Failed to open file.  Make sure that it is not open in another application.";
+
+// The decoder-manager entries the phase log switches, in the order of its remembered flags.
+constexpr int kPhaseEntries[8] = {9, 10, 19, 22, 23, 27, 28, 30};
+int PhaseFlag(int entry)
+{
+    for (int i = 0; i < 8; ++i)
+        if (kPhaseEntries[i] == entry)
+            return i;
+    return 0;
+}
+
+// The phase log's decoders, in the order of the frame's cursors (93, 94, 95, 96, 76, 65, 66, 35, 34,
+// 36), and the order a notification is matched in.
+CDataObjectRoot* PhaseDecoder(int cursor)
+{
+    CDataObjectRoot* const decoders[CMainFrame::kPhaseKinds] = {
+        &theDataObjectBinaryMsg93, &theDataObjectBinaryMsg94, &theDataObjectBinaryMsg95, &theDataObjectBinaryMsg96,
+        &theDataObjectBinaryMsg76, &theDataObjectBinaryMsg65, &theDataObjectBinaryMsg66, &theDataObjectBinaryMsg35,
+        &theDataObjectBinaryMsg34, &theDataObjectBinaryMsg36};
+    return decoders[cursor];
+}
+constexpr int kPhaseMatchOrder[CMainFrame::kPhaseKinds] = {2, 4, 5, 6, 7, 9, 8, 3, 0, 1};
+
+const char* LogTitle(int which)
+{
+    static const char* const titles[] = {"Data log", "Binary log", "Phase log"};
+    return titles[which];
+}
+
+} // namespace
+
+// ---- starting and stopping ------------------------------------------------------------------------
+
+void CMainFrame::StartTextLog(const char* name) { ToggleLog(m_textLog, m_textLogState, name); }
+
+void CMainFrame::StartBinaryLog(const char* name) { ToggleLog(m_binLog, m_binLogState, name); }
+
+void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* name)
+{
+    if (file.IsOpen()) {
+        state.pending = FALSE;
+        file.Close();
+        return;
+    }
+    const bool fromDialog = name == nullptr;
+    std::string chosen;
+    // A cancelled dialog leaves a waiting log waiting on its old name.
+    if (fromDialog) {
+        if (!file.BrowseFileName(&chosen))
+            return;
+    } else {
+        chosen = name;
+    }
+    if (chosen.empty())
+        return;
+    if (IsLogPathTaken(file, state, chosen)) {
+        m_window.MessageBox(Format("%s is already being written by another log.", chosen.c_str()), "", MB_ICONHAND);
+        return;
+    }
+    state.Restart();
+    state.baseName = chosen;
+    if (state.IsAutomatic()) {
+        state.pending = TRUE;
+        return;
+    }
+    state.pending = FALSE;
+    if (!file.Open(chosen.c_str(), FALSE) && fromDialog)
+        m_window.MessageBox(kOpenFailedText, "", MB_ICONHAND);
+}
+
+// Two writers on one file would interleave their data; Linux does not stop them.
+BOOL CMainFrame::IsLogPathTaken(const CLogFile& file, const SLogFileState& state, const std::string& name) const
+{
+    const std::string mine = SLogFileState::DailyFileName(name, "", state.kind);
+    const std::pair<const CLogFile*, const SLogFileState*> logs[] = {
+        {&m_textLog, &m_textLogState}, {&m_binLog, &m_binLogState}, {&m_phaseLog, &m_phaseLogState}};
+    for (const auto& [other, otherState] : logs) {
+        if (other == &file)
+            continue;
+        if (other->IsSameFile(name.c_str()))
+            return TRUE;
+        // Automatic logs of one base name and kind would meet in the same daily file.
+        const bool otherRunning = other->IsOpen() || otherState->pending;
+        if (otherRunning && state.IsAutomatic() && otherState->IsAutomatic() &&
+            SLogFileState::DailyFileName(otherState->baseName, "", otherState->kind) == mine)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CMainFrame::OnLogData()
+{
+    // The detailed messages are asked for on the next cycle.
+    if (!m_textLog.IsOpen()) {
+        theMsgAgeA = std::min(theMsgAgeA, 5u);
+        theMsgAgeB = std::min(theMsgAgeB, 5u);
+    }
+    ToggleLog(m_textLog, m_textLogState, nullptr);
+}
+
+void CMainFrame::OnLogBinaryData() { ToggleLog(m_binLog, m_binLogState, nullptr); }
+
+void CMainFrame::OnLogPhaseData() { SetPhaseLog(nullptr); }
+
+void CMainFrame::SetPhaseLog(const char* name)
+{
+    const BOOL wasOpen = m_phaseLog.IsOpen();
+    ToggleLog(m_phaseLog, m_phaseLogState, name);
+    if (m_phaseLog.IsOpen() != wasOpen)
+        SetPhaseLogMessages(m_phaseLog.IsOpen());
+}
+
+// ---- text log -------------------------------------------------------------------------------------
+
+void CMainFrame::WriteLogEpoch()
+{
+    if (!LogLineDue(GetTickCount(), m_lastLogTick))
+        return;
+    // Called for message 99 only while message 1 is missing; its line then carries its own time.
+    const std::string date = theDataObjectMgr.IsMessageActive(kSlotMsg1, TRUE)
+                                 ? theDataObjectBinaryMsg1.GetDateTimeText()
+                                 : theDataObjectBinaryMsg99.GetDateTimeText();
+    SLogReference reference;
+    reference.loaded = theUserLocation.loaded;
+    reference.latitude = theUserLocation.latitude;
+    reference.longitude = theUserLocation.longitude;
+    reference.height = theUserLocation.height;
+    reference.metresPerDegLat = theUserLocation.metresPerDegLat;
+    reference.metresPerDegLon = theUserLocation.metresPerDegLon;
+    WriteLogLine(m_textLog, m_textLogState, date, reference);
+    CheckLogHealth();
+}
+
+// ---- phase log ------------------------------------------------------------------------------------
+
+void CMainFrame::SetPhaseLogMessages(BOOL start)
+{
+    // Without a port there is nobody to tell, and no box for each command.
+    const BOOL userOrder = IsOpen();
+    auto switchOn = [&](int entry) {
+        if (!theDataObjectMgr.IsMessageActive(entry, TRUE)) {
+            theDataObjectMgr.SendOn(entry, TRUE, userOrder);
+            m_phaseSwitched[PhaseFlag(entry)] = TRUE;
+        }
+    };
+    if (start) {
+        // A restart after a failed daily file keeps what the first start switched on.
+        for (int entry : {10, 27, 9})
+            switchOn(entry);
+        theMsgAgeA = std::min(theMsgAgeA, 5u);
+        theMsgAgeB = std::min(theMsgAgeB, 5u);
+        for (int entry : {19, 22, 23, 28, 30})
+            switchOn(entry);
+        for (int i = 0; i < kPhaseKinds; ++i)
+            m_phaseSeen[i] = PhaseDecoder(i)->StoredCount();
+        m_phaseLogged94 = FALSE;
+        m_phaseLogged34 = FALSE;
+        return;
+    }
+    for (int entry : {10, 9, 19, 22, 23, 27, 28, 30})
+        if (m_phaseSwitched[PhaseFlag(entry)])
+            theDataObjectMgr.SendOff(entry, userOrder);
+    std::fill(std::begin(m_phaseSwitched), std::end(m_phaseSwitched), FALSE);
+    if (m_phaseLost != 0)
+        OutputDebugString(Format("Phase log: %llu frames arrived faster than they could be written and were lost\n",
+                                 static_cast<unsigned long long>(m_phaseLost)));
+    m_phaseLost = 0;
+}
+
+void CMainFrame::WritePhaseFrames(LPARAM lParam)
+{
+    for (int cursor : kPhaseMatchOrder) {
+        CDataObjectRoot* decoder = PhaseDecoder(cursor);
+        if (lParam != reinterpret_cast<LPARAM>(decoder))
+            continue;
+        m_phaseLost += WriteNewHistory(*decoder, m_phaseLog, m_phaseSeen[cursor]);
+        if (decoder == &theDataObjectBinaryMsg34)
+            m_phaseLogged34 = TRUE;
+        else if (decoder == &theDataObjectBinaryMsg94)
+            m_phaseLogged94 = TRUE;
+        break;
+    }
+    CheckLogHealth();
+}
+
+// ---- a log that stops by itself -------------------------------------------------------------------
+
+void CMainFrame::CheckLogHealth()
+{
+    // A box's own event loop may deliver more data; one report at a time.
+    if (m_reportingLogs)
+        return;
+    m_reportingLogs = true;
+    struct SLog {
+        CLogFile& file;
+        SLogFileState& state;
+    };
+    SLog logs[] = {{m_textLog, m_textLogState}, {m_binLog, m_binLogState}, {m_phaseLog, m_phaseLogState}};
+    for (int i = 0; i < 3; ++i) {
+        CLogFile& file = logs[i].file;
+        SLogFileState& state = logs[i].state;
+        if (const int error = file.TakeWriteError()) {
+            state.pending = FALSE;
+            if (&file == &m_phaseLog)
+                SetPhaseLogMessages(FALSE);
+            ReportLogFailure(Format("%s stopped: writing %s failed (%s).", LogTitle(i), file.GetPath().c_str(),
+                                    std::strerror(error)));
+        }
+        if (!state.failedName.empty() && !state.failureReported) {
+            state.failureReported = TRUE;
+            ReportLogFailure(Format("%s waiting: cannot open %s (%s). Trying again at the next epoch.", LogTitle(i),
+                                    state.failedName.c_str(), std::strerror(state.failedError)));
+        }
+    }
+    m_reportingLogs = false;
+}
+
+void CMainFrame::ReportLogFailure(const std::string& text)
+{
+    m_window.SetStatus2Text(kLogStatusPane, text);
+    m_window.MessageBox(text, "", MB_ICONHAND);
+}
+
+// ---- configuration ----------------------------------------------------------------------------------
+
+void CMainFrame::OnConfigureLog()
+{
+    if (!theUserLocation.loaded)
+        LoadUserLocation();
+    if (!m_runConfigureLog || m_runConfigureLog() != IDOK)
+        return;
+    if (theLogErrors && !theUserLocation.loaded)
+        OnConfigureLocation();
+}
+
+void CMainFrame::OnConfigureBinLog()
+{
+    if (m_runConfigureBinLog)
+        m_runConfigureBinLog();
+}

@@ -1,0 +1,118 @@
+#include "logging/LogConfigDlg.h"
+
+#include "logging/LogSettings.h"
+#include "tests/logging/LogsFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+
+// The font library keeps a cache it never frees; it is not ours to mend.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
+namespace {
+
+template <class T> T* Control(QWidget& dialog, int id)
+{
+    T* control = dialog.findChild<T*>(QString("id%1").arg(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+class LogConfigDlgTest : public logtest::LogsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "logging_dialog_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QApplication(argc, argv);
+    }
+    void SetUp() override
+    {
+        LogsTest::SetUp();
+        SetLogDialogBoxHook([this](const QString& text) { boxes.push_back(text.toStdString()); });
+    }
+    void TearDown() override
+    {
+        SetLogDialogBoxHook(nullptr);
+        LogsTest::TearDown();
+    }
+    std::vector<std::string> boxes;
+};
+
+TEST_F(LogConfigDlgTest, DetailOptionsFollowTheDetailedLogBox)
+{
+    CConfigLogDlg dialog;
+    QCheckBox* detailed = Control<QCheckBox>(dialog, 1023);
+    ASSERT_NE(detailed, nullptr);
+    for (int id : {1092, 1093, 1094, 1095, 1137})
+        EXPECT_FALSE(Control<QCheckBox>(dialog, id)->isEnabled()) << id;
+    detailed->click();
+    for (int id : {1092, 1093, 1094, 1095, 1137})
+        EXPECT_TRUE(Control<QCheckBox>(dialog, id)->isEnabled()) << id;
+    EXPECT_EQ(Control<QLineEdit>(dialog, 1022)->text(), "1");
+}
+
+TEST_F(LogConfigDlgTest, CancelChangesNothingAndOkAppliesAndStores)
+{
+    theProfile().WriteInt("LogSettings", "FullLog", 1);
+    {
+        CConfigLogDlg dialog;
+        EXPECT_TRUE(Control<QCheckBox>(dialog, 1023)->isChecked());
+        Control<QLineEdit>(dialog, 1022)->setText("12");
+        dialog.reject();
+    }
+    EXPECT_EQ(theFullLog, 0);
+    EXPECT_EQ(theLogInterval, 1);
+
+    CConfigLogDlg dialog;
+    Control<QLineEdit>(dialog, 1022)->setText("12");
+    Control<QCheckBox>(dialog, 1028)->click();
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(theFullLog, 1);
+    EXPECT_EQ(theLogErrors, 1);
+    EXPECT_EQ(theLogInterval, 12);
+    EXPECT_EQ(theProfile().GetInt("LogSettings", "Interval", -1), 12);
+}
+
+TEST_F(LogConfigDlgTest, AnIntervalOutOfRangeKeepsTheDialogOpenAndTheSettings)
+{
+    for (const char* text : {"5000", "abc"}) {
+        boxes.clear();
+        CConfigLogDlg dialog;
+        Control<QLineEdit>(dialog, 1022)->setText(text);
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << text;
+        ASSERT_EQ(boxes.size(), 1u) << text;
+        EXPECT_EQ(theLogInterval, 1);
+        EXPECT_EQ(theProfile().GetInt("LogSettings", "Interval", -1), -1);
+    }
+    EXPECT_EQ(boxes[0], "Please enter an integer.");
+}
+
+TEST_F(LogConfigDlgTest, BinaryAndDebugDialogs)
+{
+    {
+        CConfigBinLogDlg dialog;
+        Control<QCheckBox>(dialog, 1050)->click();
+        dialog.accept();
+    }
+    EXPECT_EQ(theBinLogAutoLog, 1);
+    EXPECT_EQ(theProfile().GetInt("BinLogSettings", "AutoLog", -1), 1);
+
+    theProfile().WriteString("LogSettings", "DebugLogMask", "1F");
+    CConfigDebugLogDlg dialog;
+    EXPECT_TRUE(Control<QCheckBox>(dialog, 1057)->isChecked());  // bit 4
+    EXPECT_FALSE(Control<QCheckBox>(dialog, 1058)->isChecked()); // bit 5
+    EXPECT_EQ(Control<QCheckBox>(dialog, 1083)->text(), "Log 30");
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        box->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(theProfile().GetString("LogSettings", "DebugLogMask", ""), "3FFFFFFF");
+}
+
+} // namespace

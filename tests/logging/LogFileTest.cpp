@@ -1,0 +1,151 @@
+#include "logging/LogFile.h"
+
+#include "tests/logging/LogsFixture.h"
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using logtest::ReadFile;
+
+class LogFileTest : public logtest::LogsTest {
+protected:
+    void TearDown() override
+    {
+        CLogFile::SetBrowseDialog(nullptr);
+        LogsTest::TearDown();
+    }
+};
+
+TEST_F(LogFileTest, ExtensionIsStoredWithoutItsDotAndCutToFive)
+{
+    const struct {
+        const char* given;
+        const char* stored;
+    } cases[] = {{nullptr, "log"}, {"", "log"}, {".", "log"}, {".bin", "bin"}, {"bin", "bin"}, {"abcdefgh", "abcde"}};
+    for (const auto& c : cases) {
+        CLogFile file(c.given);
+        EXPECT_STREQ(file.GetExtension(), c.stored) << (c.given ? c.given : "(null)");
+    }
+}
+
+TEST_F(LogFileTest, BrowseAsksForTheExtensionsFilesAndKeepsCancelledNamesEmpty)
+{
+    CLogFile file("bin");
+    const CLogFile::SBrowseRequest request = file.MakeBrowseRequest();
+    EXPECT_EQ(request.filter, "bin Files (*.bin)|*.bin|All Files (*.*)|*.*||");
+    EXPECT_EQ(request.initialName, "*.bin");
+    EXPECT_EQ(request.defaultExtension, "bin");
+
+    std::string name = "old";
+    EXPECT_FALSE(file.BrowseFileName(&name)); // no dialog at all
+    EXPECT_EQ(name, "");
+
+    std::string answer;
+    CLogFile::SetBrowseDialog([&](const CLogFile::SBrowseRequest&, std::string& path) {
+        path = answer;
+        return !answer.empty();
+    });
+    name = "old";
+    EXPECT_FALSE(file.BrowseFileName(&name));
+    EXPECT_EQ(name, "");
+    answer = dir + "/run.bin";
+    EXPECT_TRUE(file.BrowseFileName(&name));
+    EXPECT_EQ(name, answer);
+}
+
+TEST_F(LogFileTest, OpenReplacesOrAppendsAndWritesOnlyWhileOpen)
+{
+    const std::string path = dir + "/a.log";
+    CLogFile file;
+    EXPECT_FALSE(file.WriteString("dropped"));
+    file.Write("dropped", 7);
+
+    ASSERT_TRUE(file.Open(path.c_str(), FALSE));
+    EXPECT_TRUE(file.WriteString("first\r\n"));
+    file.Write("\x00\x01", 2);
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.Close());
+    EXPECT_EQ(ReadFile(path), std::string("first\r\n\x00\x01", 9));
+
+    ASSERT_TRUE(file.Open(path.c_str(), TRUE));
+    file.WriteString("more");
+    file.Close();
+    EXPECT_EQ(ReadFile(path), std::string("first\r\n\x00\x01more", 13));
+
+    ASSERT_TRUE(file.Open(path.c_str(), FALSE));
+    file.Close();
+    EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST_F(LogFileTest, OpeningAnOpenWriterClosesTheOldFileEvenWhenTheNewOneFails)
+{
+    const std::string path = dir + "/a.log";
+    CLogFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), FALSE));
+    EXPECT_FALSE(file.Open((dir + "/no/such/folder/b.log").c_str(), FALSE));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.LastError(), ENOENT);
+    file.WriteString("lost");
+    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_FALSE(file.Open("", FALSE));
+    EXPECT_FALSE(file.Open(nullptr, FALSE));
+}
+
+TEST_F(LogFileTest, SameFileIsFoundUnderAnotherName)
+{
+    const std::string path = dir + "/a.log";
+    CLogFile file;
+    EXPECT_FALSE(file.IsSameFile(path.c_str()));
+    ASSERT_TRUE(file.Open(path.c_str(), FALSE));
+    ASSERT_EQ(symlink(path.c_str(), (dir + "/link.log").c_str()), 0);
+    EXPECT_TRUE(file.IsSameFile(path.c_str()));
+    EXPECT_TRUE(file.IsSameFile((dir + "/link.log").c_str()));
+    EXPECT_TRUE(file.IsSameFile((dir + "/./a.log").c_str()));
+    EXPECT_FALSE(file.IsSameFile((dir + "/b.log").c_str()));
+}
+
+// In a child process with a file-size limit: the write that hits it closes the writer and leaves
+// one error to report; the process is not killed by the limit's signal.
+TEST_F(LogFileTest, AFailedWriteClosesTheFileAndIsReportedOnce)
+{
+    const std::string path = dir + "/full.bin";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CLogFile file("bin");
+        if (!file.Open(path.c_str(), FALSE))
+            _exit(10);
+        const std::string block(1000, 'x');
+        int failedAt = -1;
+        for (int i = 0; i < 10 && failedAt < 0; ++i) {
+            file.Write(block.data(), unsigned(block.size()));
+            if (!file.IsOpen())
+                failedAt = i;
+        }
+        int code = 0;
+        if (failedAt != 4)
+            code |= 1;
+        if (file.TakeWriteError() != EFBIG)
+            code |= 2;
+        if (file.TakeWriteError() != 0)
+            code |= 4;
+        file.Write(block.data(), unsigned(block.size()));
+        if (file.TakeWriteError() != 0)
+            code |= 8;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(logtest::ReadFile(path).size(), 4096u);
+}
+
+} // namespace

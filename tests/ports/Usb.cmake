@@ -1,0 +1,3 @@
+pelmora_test(ports_usb_tests
+    SOURCES UsbPortTest.cpp
+    LIBS ports_usb)

@@ -1,0 +1,189 @@
+// The main frame over a real USB port: the port's threads and messages against the frame's byte road.
+#include "ports/UsbPort.h"
+
+#include "decode/BinaryDecoders.h"
+#include "decode/DecoderGlobals.h"
+#include "platform/DebugOutput.h"
+#include "platform/Profile.h"
+#include "platform/TestPump.h"
+#include "ports/PortChoice.h"
+#include "ports/UsbPortTransport.h"
+#include "shell/MainFrame.h"
+#include "tests/shell/FakeFrameWindow.h"
+#include "tests/support/StreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The frame's own seam, except that a socket stands in for the device when one is given.
+class CSocketUsbFrame : public CMainFrame {
+public:
+    using CMainFrame::CMainFrame;
+    int socket = -1;
+
+protected:
+    std::unique_ptr<IUsbPort> OpenUsbPort(HWND window) override
+    {
+        if (socket < 0)
+            return CMainFrame::OpenUsbPort(window);
+        const int fd = socket;
+        socket = -1;
+        return std::make_unique<CUsbPort>(window, MakeFdTransport(fd, fd));
+    }
+};
+
+class UsbPortFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDecodersToStart();
+        char tmpl[] = "/tmp/pelmora-usbframe-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        savedProfile = theProfile().Path();
+        theProfile().SetPath(dir + "/pelmora.ini");
+        saved = {thePortList, thePortNumber, theBaudRate, thePortIndex};
+        platform::SetDebugOutputSink([](std::string_view) {});
+        frame = std::make_unique<CSocketUsbFrame>(window, "/pelmora-usbframe-" + std::to_string(getpid()));
+        ASSERT_EQ(frame->OnCreate(), 0);
+    }
+    void TearDown() override
+    {
+        frame->OnDestroy();
+        frame.reset();
+        pump.DrainAll();
+        if (peer >= 0)
+            close(peer);
+        thePortList = saved.list;
+        thePortNumber = saved.number;
+        theBaudRate = saved.baud;
+        thePortIndex = saved.index;
+        platform::SetDebugOutputSink(nullptr);
+        theProfile().SetPath(savedProfile);
+        std::system(("rm -rf '" + dir + "'").c_str());
+        ResetDecodersToStart();
+    }
+    void Connect(int portNumber)
+    {
+        window.onDialog = [portNumber] {
+            thePortNumber = portNumber;
+            return IDOK;
+        };
+        frame->OnConnect();
+        window.onDialog = nullptr;
+    }
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+            pump.DrainAll();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(1ms);
+        }
+        return false;
+    }
+
+    platform::CTestPump pump;
+    CFakeFrameWindow window;
+    std::unique_ptr<CSocketUsbFrame> frame;
+    std::string dir, savedProfile;
+    int peer = -1;
+    struct {
+        std::vector<SSerInfo> list;
+        int number;
+        DWORD baud;
+        int index;
+    } saved;
+};
+
+} // namespace
+
+TEST_F(UsbPortFrameTest, ReceiverStreamIsDecodedCommandsGoOutAndUnplugIsReportedOnce)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    frame->socket = fds[0];
+    peer = fds[1];
+    thePortList = {SSerInfo{"/dev/bus/usb/001/004", "", "USB_0", TRUE, "USB"}};
+    thePortIndex = 0;
+    Connect(kUsbPortNumber);
+    ASSERT_TRUE(frame->IsOpen());
+    EXPECT_EQ(window.Pane(ID_INDICATOR_PORT), "USB_0");
+
+    // Enough frames to pass through the read queue several times over.
+    constexpr int kFrames = 3000;
+    streambuilder::Bytes stream;
+    for (int i = 0; i < kFrames; ++i) {
+        const auto frameBytes = streambuilder::CPayload(1).U16(2, WORD(1800 + i % 50)).F64(4, 345600.0 + i).Frame();
+        stream.insert(stream.end(), frameBytes.begin(), frameBytes.end());
+    }
+    std::thread feeder([&] {
+        for (size_t off = 0; off < stream.size();) {
+            const ssize_t n = write(peer, stream.data() + off, stream.size() - off);
+            if (n <= 0)
+                return;
+            off += size_t(n);
+        }
+    });
+    const bool all = PumpUntil([] { return theDataObjectBinaryMsg1.StoredCount() >= kFrames; });
+    feeder.join();
+    ASSERT_TRUE(all) << theDataObjectBinaryMsg1.StoredCount();
+    EXPECT_EQ(theDataObjectBinaryMsg1.StoredCount(), std::uint64_t(kFrames));
+
+    EXPECT_TRUE(frame->SendToReceiver("$JI\r", 4, TRUE));
+    std::string got;
+    while (got.size() < 4) {
+        pollfd p{peer, POLLIN, 0};
+        ASSERT_GT(poll(&p, 1, 10000), 0);
+        char buffer[16];
+        const ssize_t n = read(peer, buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        got.append(buffer, size_t(n));
+    }
+    EXPECT_EQ(got, "$JI\r");
+
+    window.Forget();
+    close(peer);
+    peer = -1;
+    ASSERT_TRUE(PumpUntil([&] { return !window.boxes.empty(); }));
+    std::this_thread::sleep_for(50ms);
+    pump.DrainAll();
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "USB Disconnected From PC");
+    EXPECT_FALSE(frame->IsOpen());
+    EXPECT_EQ(window.Pane(ID_INDICATOR_PORT), "Not Open");
+}
+
+TEST_F(UsbPortFrameTest, TheFramesSeamOpensOnlyAUsbChoiceWithAPath)
+{
+    struct Case {
+        const char* name;
+        std::vector<SSerInfo> list;
+        int index;
+    } cases[] = {
+        {"a node that is no USB device", {SSerInfo{"/dev/null", "", "USB_0", TRUE, "USB"}}, 0},
+        {"a device that is gone", {SSerInfo{"/nonexistent/bus/usb/001/002", "", "USB_0", TRUE, "USB"}}, 0},
+        {"the playback row's empty path", {SSerInfo{"", "MEMORY", "USB_0", FALSE, ""}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        thePortList = c.list;
+        thePortIndex = c.index;
+        window.Forget();
+        Connect(kUsbPortNumber);
+        EXPECT_FALSE(frame->IsOpen());
+        ASSERT_EQ(window.boxes.size(), 1u);
+        EXPECT_EQ(window.boxes[0].text, "Couldn't Open USB_0");
+    }
+}

@@ -1,0 +1,548 @@
+#include "shell/MainFrame.h"
+
+#include "decode/BinaryDecoders.h"
+#include "decode/DataObjectMgr.h"
+#include "decode/DecoderGlobals.h"
+#include "decode/GpsTime.h"
+#include "logging/LogFile.h"
+#include "logging/LogSettings.h"
+#include "platform/DebugOutput.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/TestPump.h"
+#include "platform/Ticks.h"
+#include "ports/PortChoice.h"
+#include "shell/UserLocation.h"
+#include "tests/shell/FakeFrameWindow.h"
+#include "tests/support/StreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using streambuilder::Bytes;
+using streambuilder::CPayload;
+
+// 13 December 2026 23:59:58 UTC: GPS week 2449, second 86416, GPS 18 s ahead.
+constexpr WORD kWeek = 2449;
+constexpr double kBeforeMidnight = 86416.0;
+
+void Feed(const Bytes& bytes) { theDataObjectMgr.ProcessBytes(bytes.data(), int(bytes.size())); }
+
+Bytes Msg1(WORD week, double seconds) { return CPayload(1).U16(2, week).F64(4, seconds).U8(1, 7).Frame(); }
+// Message 99 also sets the GPS-UTC offset.
+Bytes Msg99(WORD week, double seconds) { return CPayload(99).U8(1, 18).U16(2, week).F64(4, seconds).Frame(); }
+Bytes Msg95(int n) { return CPayload(95).U16(0, WORD(n)).Frame(); }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        const auto end = text.find("\r\n", start);
+        if (end == std::string::npos)
+            break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+class CLogFrame : public CMainFrame {
+public:
+    using CMainFrame::CMainFrame;
+    SLogFileState& TextState() { return m_textLogState; }
+    SLogFileState& PhaseState() { return m_phaseLogState; }
+};
+
+class MainFrameLogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDecodersToStart();
+        ResetLogSettings();
+        theUserLocation = SUserLocation{};
+        theGpsUtcOffset = 18;
+        char tmpl[] = "/tmp/pelmora-framelogs-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        savedProfile = theProfile().Path();
+        theProfile().SetPath(dir + "/pelmora.ini");
+        platform::SetDebugOutputSink([this](std::string_view text) { debug += text; });
+        savedPort = thePortNumber;
+        savedBaud = theBaudRate;
+        static int counter = 0;
+        blockName = "/pelmora-framelogs-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        frame = std::make_unique<CLogFrame>(window, blockName);
+        ASSERT_EQ(frame->OnCreate(), 0);
+        CaptureCommands();
+        CLogFile::SetBrowseDialog([this](const CLogFile::SBrowseRequest& request, std::string& path) {
+            browseRequests.push_back(request);
+            path = browseAnswer;
+            return !browseAnswer.empty();
+        });
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CLogFile::SetBrowseDialog(nullptr);
+        if (master >= 0)
+            close(master);
+        if (slave >= 0)
+            close(slave);
+        shm_unlink(blockName.c_str());
+        thePortNumber = savedPort;
+        theBaudRate = savedBaud;
+        platform::SetDebugOutputSink(nullptr);
+        theProfile().SetPath(savedProfile);
+        std::system(("rm -rf '" + dir + "'").c_str());
+        ResetLogSettings();
+        theUserLocation = SUserLocation{};
+        ResetDecodersToStart();
+    }
+
+    // The commands the frame sends, kept instead of going to a port.
+    void CaptureCommands()
+    {
+        theDataObjectMgr.SetSendFunction([this](const char* text, int length, BOOL) {
+            sent.emplace_back(text, std::size_t(length));
+            return TRUE;
+        });
+    }
+    // One navigation epoch a second later.
+    void Epoch(double seconds)
+    {
+        clock.Advance(1000);
+        Feed(Msg1(kWeek, seconds));
+        pump.DrainAll();
+    }
+    void OpenPty(int com)
+    {
+        termios raw {};
+        cfmakeraw(&raw);
+        char name[256] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, &raw, nullptr), 0);
+        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM" + std::to_string(com), name));
+    }
+    void ConnectTo(int port, DWORD baud)
+    {
+        window.onDialog = [port, baud] {
+            thePortNumber = port;
+            theBaudRate = baud;
+            return IDOK;
+        };
+        frame->OnConnect();
+        window.onDialog = nullptr;
+        CaptureCommands();
+    }
+    bool WaitFor(const std::function<bool()>& done, int seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            pump.DrainAll();
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void WriteAll(int fd, const void* data, std::size_t n)
+    {
+        const char* p = static_cast<const char*>(data);
+        while (n > 0) {
+            const ssize_t w = write(fd, p, n);
+            if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
+                pump.DrainAll();
+                continue;
+            }
+            ASSERT_GT(w, 0);
+            p += w;
+            n -= std::size_t(w);
+        }
+    }
+
+    platform::CFakeClock clock;
+    platform::CTestPump pump;
+    CFakeFrameWindow window;
+    std::unique_ptr<CLogFrame> frame;
+    std::vector<std::string> sent;
+    std::vector<CLogFile::SBrowseRequest> browseRequests;
+    std::string browseAnswer;
+    std::string dir, savedProfile, blockName, debug;
+    int master = -1, slave = -1;
+    int savedPort = 0;
+    DWORD savedBaud = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+
+TEST_F(MainFrameLogsTest, TheTextLogWritesAHeaderThenALinePerIntervalFromTheMenu)
+{
+    browseAnswer = dir + "/data.log";
+    frame->OnLogData();
+    ASSERT_EQ(browseRequests.size(), 1u);
+    EXPECT_EQ(browseRequests[0].initialName, "*.log");
+    ASSERT_TRUE(frame->IsTextLogOpen());
+
+    theLogInterval = 2;
+    for (int i = 0; i < 6; ++i)
+        Epoch(kBeforeMidnight + i);
+    frame->OnLogData(); // stop
+    EXPECT_FALSE(frame->IsTextLogOpen());
+    EXPECT_EQ(browseRequests.size(), 1u) << "stopping asks for nothing";
+
+    const std::vector<std::string> lines = Lines(ReadFile(dir + "/data.log"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("UTCDay\tUTCtime\t", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("12/13/26\t23:59:58\t", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("12/14/26\t00:00:00\t", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("12/14/26\t00:00:02\t", 0), 0u);
+    EXPECT_TRUE(window.boxes.empty());
+}
+
+TEST_F(MainFrameLogsTest, LinesOfMessage99CarryItsOwnTime)
+{
+    frame->StartTextLog((dir + "/t.log").c_str());
+    ASSERT_TRUE(frame->IsTextLogOpen());
+    Epoch(kBeforeMidnight);
+    clock.Advance(CDataObjectMgr::kActiveMs + 1000); // message 1 stops
+    Feed(Msg99(kWeek, kBeforeMidnight + 60));
+    pump.DrainAll();
+    frame->StartTextLog(nullptr); // a toggle: stops
+    const std::vector<std::string> lines = Lines(ReadFile(dir + "/t.log"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].rfind("12/13/26\t23:59:58\t", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("12/14/26\t00:00:58\t", 0), 0u) << lines[2];
+}
+
+TEST_F(MainFrameLogsTest, StartingFromTheDialogOrTheCommandLine)
+{
+    // Cancelled: nothing starts.
+    frame->OnLogBinaryData();
+    EXPECT_FALSE(frame->IsBinaryLogOpen());
+    ASSERT_EQ(browseRequests.size(), 1u);
+    EXPECT_EQ(browseRequests[0].filter, "bin Files (*.bin)|*.bin|All Files (*.*)|*.*||");
+
+    // A file from the dialog that does not open is reported; one from the command line is not.
+    browseAnswer = dir + "/no/such/raw.bin";
+    frame->OnLogBinaryData();
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "Failed to open file.  Make sure that it is not open in another application.");
+    EXPECT_EQ(window.boxes[0].type, MB_ICONHAND);
+    frame->StartBinaryLog((dir + "/no/such/raw.bin").c_str());
+    EXPECT_EQ(window.boxes.size(), 1u);
+    EXPECT_FALSE(frame->IsBinaryLogOpen());
+
+    // Restarting a manual log on the same name replaces the file.
+    const std::string path = dir + "/t.log";
+    frame->StartTextLog(path.c_str());
+    Epoch(kBeforeMidnight);
+    frame->StartTextLog(path.c_str());
+    EXPECT_FALSE(frame->IsTextLogOpen());
+    EXPECT_EQ(Lines(ReadFile(path)).size(), 2u);
+    frame->StartTextLog(path.c_str());
+    frame->StartTextLog(path.c_str());
+    EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST_F(MainFrameLogsTest, ACancelledDialogLeavesAWaitingLogAsItWas)
+{
+    theLogAutoLog = TRUE;
+    browseAnswer = dir + "/auto.txt";
+    frame->OnLogData();
+    EXPECT_TRUE(frame->TextState().pending);
+    EXPECT_FALSE(frame->IsTextLogOpen()) << "waiting is not open";
+
+    // Choosing the item again while it waits prompts again; cancelling keeps the wait and the name.
+    browseAnswer.clear();
+    frame->OnLogData();
+    EXPECT_EQ(browseRequests.size(), 2u);
+    EXPECT_TRUE(frame->TextState().pending);
+    EXPECT_EQ(frame->TextState().baseName, dir + "/auto.txt");
+
+    Epoch(kBeforeMidnight);
+    EXPECT_TRUE(frame->IsTextLogOpen());
+    EXPECT_EQ(Lines(ReadFile(dir + "/auto-12-13-26.txt")).size(), 2u);
+}
+
+TEST_F(MainFrameLogsTest, TwoLogsOnOneFileAreRefused)
+{
+    const std::string path = dir + "/same.bin";
+    frame->StartBinaryLog(path.c_str());
+    ASSERT_TRUE(frame->IsBinaryLogOpen());
+    frame->StartTextLog(path.c_str());
+    EXPECT_FALSE(frame->IsTextLogOpen());
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, path + " is already being written by another log.");
+    browseAnswer = path;
+    frame->OnLogPhaseData();
+    EXPECT_FALSE(frame->IsPhaseLogOpen());
+    EXPECT_EQ(window.boxes.size(), 2u);
+    EXPECT_TRUE(sent.empty()) << "a refused phase log switches nothing";
+
+    // Automatic binary and phase logs of one base name would share their daily files.
+    frame->StartBinaryLog(nullptr); // stop
+    theBinLogAutoLog = TRUE;
+    frame->StartBinaryLog((dir + "/raw").c_str());
+    frame->SetPhaseLog((dir + "/raw.BIN").c_str());
+    EXPECT_FALSE(frame->PhaseState().pending);
+    EXPECT_EQ(window.boxes.size(), 3u);
+    frame->SetPhaseLog((dir + "/phase").c_str());
+    EXPECT_TRUE(frame->PhaseState().pending);
+}
+
+TEST_F(MainFrameLogsTest, ThePhaseLogSwitchesItsMessagesAndWritesEveryFrame)
+{
+    auto on = [](int slot) { return theDataObjectMgr.GetOnCommand(slot); };
+    auto off = [](int slot) { return theDataObjectMgr.GetOffCommand(slot); };
+
+    // Message 95 arrives already: it is neither switched on nor off.
+    Feed(Msg95(0));
+    pump.DrainAll();
+    frame->SetPhaseLog((dir + "/phase.bin").c_str());
+    ASSERT_TRUE(frame->IsPhaseLogOpen());
+    EXPECT_EQ(sent, (std::vector<std::string>{on(10), on(27), on(19), on(22), on(23), on(28), on(30)}));
+
+    // More frames than the history holds arrive between two notifications: what it holds is
+    // written, oldest first, and the rest counted.
+    Bytes frames;
+    for (int n = 1; n <= 70; ++n)
+        streambuilder::Append(frames, Msg95(n));
+    Feed(frames);
+    Feed(CPayload(94).Frame());
+    pump.DrainAll();
+
+    sent.clear();
+    frame->OnLogPhaseData();
+    EXPECT_FALSE(frame->IsPhaseLogOpen());
+    EXPECT_EQ(sent, (std::vector<std::string>{off(10), off(19), off(22), off(23), off(27), off(28), off(30)}));
+    EXPECT_NE(debug.find("Phase log: 6 frames"), std::string::npos) << debug;
+
+    Bytes expected;
+    for (int n = 7; n <= 70; ++n)
+        streambuilder::Append(expected, Msg95(n));
+    streambuilder::Append(expected, CPayload(94).Frame());
+    const std::string file = ReadFile(dir + "/phase.bin");
+    EXPECT_EQ(file, std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(MainFrameLogsTest, AnAutomaticPhaseLogSwitchesItsMessagesWhenItsFirstFileOpens)
+{
+    theBinLogAutoLog = TRUE;
+    frame->SetPhaseLog((dir + "/phase").c_str());
+    EXPECT_TRUE(frame->PhaseState().pending);
+    Feed(Msg95(1));
+    pump.DrainAll();
+    EXPECT_TRUE(sent.empty());
+    clock.Advance(CDataObjectMgr::kActiveMs); // message 95 no longer counts as arriving
+    Epoch(kBeforeMidnight);
+    EXPECT_TRUE(frame->IsPhaseLogOpen());
+    EXPECT_EQ(sent.size(), 8u);
+    Feed(Msg95(2));
+    pump.DrainAll();
+    const Bytes written = Msg95(2);
+    EXPECT_EQ(ReadFile(dir + "/phase-12-13-26.BIN"), std::string(written.begin(), written.end()));
+}
+
+TEST_F(MainFrameLogsTest, AnAutomaticBinaryLogCopiesBytesOnlyOnceMessage1HasAWeek)
+{
+    OpenPty(3);
+    ConnectTo(3, 115200);
+    ASSERT_TRUE(frame->IsOpen());
+    theBinLogAutoLog = TRUE;
+    frame->StartBinaryLog((dir + "/raw").c_str());
+
+    const Bytes early = streambuilder::Cat({Msg99(0, 0), Msg1(0, 100.0)});
+    WriteAll(master, early.data(), early.size());
+    ASSERT_TRUE(WaitFor([] { return theDataObjectBinaryMsg1.StoredCount() >= 1; }));
+    EXPECT_FALSE(frame->IsBinaryLogOpen());
+
+    const Bytes first = Msg1(kWeek, kBeforeMidnight);
+    WriteAll(master, first.data(), first.size());
+    ASSERT_TRUE(WaitFor([] { return theDataObjectBinaryMsg1.StoredCount() >= 2; }));
+    // The chunk that brought the valid epoch opened the file and is its first content.
+    ASSERT_TRUE(frame->IsBinaryLogOpen());
+    const Bytes later = streambuilder::Cat({Msg99(kWeek, kBeforeMidnight), Msg95(3)});
+    WriteAll(master, later.data(), later.size());
+    ASSERT_TRUE(WaitFor([] { return theDataObjectBinaryMsg95.StoredCount() >= 1; }));
+    frame->OnLogBinaryData();
+    const Bytes expected = streambuilder::Cat({first, later});
+    EXPECT_EQ(ReadFile(dir + "/raw-12-13-26.BIN"), std::string(expected.begin(), expected.end()));
+}
+
+TEST_F(MainFrameLogsTest, ADailyFileThatCannotOpenIsReportedOnceAndRetried)
+{
+    theLogAutoLog = TRUE;
+    const std::string folder = dir + "/later";
+    frame->StartTextLog((folder + "/run.txt").c_str());
+    Epoch(kBeforeMidnight);
+    Epoch(kBeforeMidnight + 1);
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_NE(window.boxes[0].text.find(folder + "/run-12-13-26.txt"), std::string::npos) << window.boxes[0].text;
+    EXPECT_EQ(window.status2[CMainFrame::kLogStatusPane], window.boxes[0].text);
+    EXPECT_TRUE(frame->TextState().pending);
+
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    Epoch(kBeforeMidnight + 2);
+    EXPECT_TRUE(frame->IsTextLogOpen());
+    EXPECT_EQ(window.boxes.size(), 1u);
+}
+
+// In a child process whose files may not grow past a limit: the text log stops at the limit with one
+// report, and the frame goes on.
+TEST_F(MainFrameLogsTest, AFullDiskStopsTheLogWithOneReport)
+{
+    const std::string path = dir + "/full.log";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rlimit limit{2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        theLogInterval = 0;
+        frame->StartTextLog(path.c_str());
+        if (!frame->IsTextLogOpen())
+            _exit(10);
+        for (int i = 0; i < 40; ++i)
+            Epoch(kBeforeMidnight + i);
+        int code = 0;
+        if (frame->IsTextLogOpen())
+            code |= 1;
+        if (window.boxes.size() != 1)
+            code |= 2;
+        else if (window.boxes[0].text.find("Data log stopped") == std::string::npos)
+            code |= 4;
+        // Still working: bytes are decoded, commands go out.
+        Feed(Msg95(1));
+        pump.DrainAll();
+        if (theDataObjectBinaryMsg95.StoredCount() != 1)
+            code |= 8;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path).size(), 2000u);
+}
+
+TEST_F(MainFrameLogsTest, ConfiguringTheErrorModeAsksForALocationWhenThereIsNone)
+{
+    int locationRuns = 0;
+    frame->SetLocationDialogRunner([&] {
+        ++locationRuns;
+        return IDOK;
+    });
+    int answer = IDCANCEL;
+    frame->SetLogDialogRunners(
+        [&] {
+            theLogErrors = TRUE; // what OK in the dialog would do
+            return answer;
+        },
+        [] { return IDOK; });
+    frame->OnConfigureLog();
+    EXPECT_EQ(locationRuns, 0) << "cancelled";
+    answer = IDOK;
+    frame->OnConfigureLog();
+    EXPECT_EQ(locationRuns, 1);
+    theUserLocation.loaded = TRUE;
+    frame->OnConfigureLog();
+    EXPECT_EQ(locationRuns, 1);
+}
+
+#ifdef PELMORA_RECEIVER_SIM
+// The simulated receiver streams everything it has; the test passes its bytes on to the frame's
+// port and keeps what it passed while the binary log was open.
+TEST_F(MainFrameLogsTest, TheBinaryLogIsAByteForByteCopyOfWhatTheReceiverSent)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t sim = fork();
+    ASSERT_GE(sim, 0);
+    if (sim == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(PELMORA_RECEIVER_SIM, PELMORA_RECEIVER_SIM, "--all", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string simPath;
+    char c;
+    pollfd p{out[0], POLLIN, 0};
+    while (poll(&p, 1, 60000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
+        simPath += c;
+    close(out[0]);
+    struct SStop {
+        pid_t pid;
+        ~SStop()
+        {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    } stopSim{sim};
+    ASSERT_FALSE(simPath.empty());
+    const int receiver = open(simPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(receiver, 0);
+
+    OpenPty(9);
+    ConnectTo(9, 115200);
+    ASSERT_TRUE(frame->IsOpen());
+    const std::string path = dir + "/sim.bin";
+    frame->StartBinaryLog(path.c_str());
+    ASSERT_TRUE(frame->IsBinaryLogOpen());
+
+    std::string passed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (passed.size() < 20000 && std::chrono::steady_clock::now() < deadline) {
+        pollfd r{receiver, POLLIN, 0};
+        if (poll(&r, 1, 10) == 1) {
+            char buf[512];
+            const ssize_t n = read(receiver, buf, sizeof buf);
+            if (n > 0) {
+                WriteAll(master, buf, std::size_t(n));
+                passed.append(buf, std::size_t(n));
+            }
+        }
+        pump.DrainAll();
+    }
+    close(receiver);
+    ASSERT_GE(passed.size(), 20000u);
+    struct stat st {};
+    ASSERT_TRUE(WaitFor([&] { return stat(path.c_str(), &st) == 0 && std::size_t(st.st_size) >= passed.size(); }));
+    frame->OnLogBinaryData();
+    EXPECT_FALSE(frame->IsBinaryLogOpen());
+    const std::string logged = ReadFile(path);
+    EXPECT_EQ(logged.size(), passed.size());
+    EXPECT_TRUE(logged == passed) << "the copy differs";
+    EXPECT_GT(theDataObjectBinaryMsg1.StoredCount(), 0u) << "and the frame decoded it all the same";
+}
+#endif
+
+} // namespace

@@ -1,0 +1,29 @@
+# The Qt drawing surface, the view pattern and the GPS L1 channel view on the offscreen platform;
+# the view end to end in the application against the simulated receiver.
+if(TARGET views_channels)
+    pelmora_test(views_channels_tests
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/QtSurfaceTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ViewRequestsTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ChannelViewTest.cpp
+        LIBS views_channels)
+    set_target_properties(views_channels_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_channels_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    if(PELMORA_SANITIZE)
+        # Fontconfig keeps its caches until exit; that is not ours to free.
+        set(views_lsan_supp ${CMAKE_CURRENT_BINARY_DIR}/views-lsan.supp)
+        file(WRITE ${views_lsan_supp} "leak:libfontconfig.so\n")
+        set_property(TEST views_channels_tests APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=suppressions=${views_lsan_supp}")
+    endif()
+endif()
+
+if(TARGET views_channels AND TARGET receiver_sim_core)
+    pelmora_test(views_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChannelViewE2eTest.cpp
+                 LIBS views_channels receiver_sim_core)
+    set_target_properties(views_e2e_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    set_tests_properties(views_e2e_tests PROPERTIES TIMEOUT 120)
+    if(PELMORA_SANITIZE)
+        set_property(TEST views_e2e_tests APPEND PROPERTY ENVIRONMENT "LSAN_OPTIONS=suppressions=${views_lsan_supp}")
+    endif()
+endif()
