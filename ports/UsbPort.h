@@ -3,7 +3,7 @@
 // WM_USB_DATA for each; a write thread drains an 8 KiB write queue to the device in blocks of at most
 // 500 bytes. The UI thread only takes bytes out and puts commands in.
 #include "platform/Types.h"
-#include "shell/MainFrameSeams.h"
+#include "ports/UsbPortInterface.h"
 
 #include <memory>
 #include <string>

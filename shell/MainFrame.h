@@ -9,7 +9,7 @@
 #include "platform/Types.h"
 #include "ports/CommDev2.h"
 #include "ports/MemoryMappedPort.h"
-#include "shell/MainFrameSeams.h"
+#include "ports/UsbPortInterface.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 // pelmora: the program.
 #include "logging/LogConfigDlg.h"
 #include "platform/qt/QtPump.h"
+#include "ports/OpenReceiverDlg.h"
 #include "shell/AboutDlg.h"
 #include "shell/App.h"
 #include "shell/AppSignals.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     platform::CQtTimers timers;
     RegisterMsgTraceView();
     RegisterChannelViews();
+    CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);
 

@@ -463,50 +463,14 @@ TEST_F(MainFrameTimerTest, ConfigureLocationRunsTheDialogTheWindowGave)
 }
 
 #ifdef PELMORA_RECEIVER_SIM
+#include "../support/ReceiverSimProcess.h"
+
 namespace {
 
 // The simulated receiver on its own pseudo-terminal, entered in the profile as COM `com`.
-class CSimulatedReceiver {
+class CSimulatedReceiver : public CReceiverSimProcess {
 public:
-    CSimulatedReceiver(const std::string& profile, int com)
-    {
-        const std::string comText = std::to_string(com);
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(PELMORA_RECEIVER_SIM, PELMORA_RECEIVER_SIM, "--profile", profile.c_str(), "--com",
-                  comText.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        // It prints the terminal's path once the profile holds it.
-        char c;
-        pollfd p{out[0], POLLIN, 0};
-        while (m_pid > 0 && poll(&p, 1, 60000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
-            m_path += c;
-        close(out[0]);
-    }
-    ~CSimulatedReceiver()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-    }
-    CSimulatedReceiver(const CSimulatedReceiver&) = delete;
-    CSimulatedReceiver& operator=(const CSimulatedReceiver&) = delete;
-
-    bool Started() const { return m_pid > 0 && !m_path.empty(); }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_path;
+    CSimulatedReceiver(const std::string& profile, int com) : CReceiverSimProcess(PELMORA_RECEIVER_SIM, profile, com) {}
 };
 
 // On the real clock, with the timer fired once a second as the window's timer would.

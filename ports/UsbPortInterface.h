@@ -1,6 +1,5 @@
 #pragma once
-// What the main frame calls in pieces that are built elsewhere: the USB port (the frame only reads,
-// writes and deletes it).
+// The USB port as the main frame sees it: it only reads, writes and deletes it.
 #include "platform/Types.h"
 
 // A USB receiver connection as the main frame uses it. Made with the frame's window and the
