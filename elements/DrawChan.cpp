@@ -3,6 +3,7 @@
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectMgr.h"
 #include "decode/MsgLayouts.h"
+#include "decode/MsgSlots.h"
 #include "elements/ResidualAdjuster.h"
 #include "platform/Format.h"
 
@@ -10,13 +11,6 @@ BOOL CDrawChanBase::theChanMsg2Active = FALSE;
 BOOL CDrawChanBase::theChanMsg89Active = FALSE;
 BOOL CDrawChanBase::theAdjustResidualsActive = FALSE;
 BOOL CDrawChanBase::theAdjustResidualsRtkX10 = FALSE;
-
-namespace {
-
-constexpr int kSlotMsg2 = 4;
-constexpr int kSlotMsg89 = 20;
-
-} // namespace
 
 TCellList<CDrawChanBase>& CDrawChanBase::List()
 {

@@ -4,16 +4,11 @@
 #include "decode/DataObjectMgr.h"
 #include "decode/GpsTime.h"
 #include "decode/MsgLayouts.h"
+#include "decode/MsgSlots.h"
 #include "logging/LogFile.h"
 #include "logging/LogSettings.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr int kSlotMsg1 = 3;
-
-} // namespace
 
 BOOL SLogSettingsSnapshot::Differs() const
 {

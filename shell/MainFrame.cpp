@@ -4,6 +4,7 @@
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectMgr.h"
 #include "decode/MsgLayouts.h"
+#include "decode/MsgSlots.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/Timers.h"
@@ -13,10 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-// Decoder-manager slots the frame asks about.
-constexpr int kSlotMsg1 = 3;
-constexpr int kSlotMsg99 = 5;
 
 constexpr const char* kNotOpen = "Not Open";
 

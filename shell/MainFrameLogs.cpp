@@ -4,6 +4,7 @@
 
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectMgr.h"
+#include "decode/MsgSlots.h"
 #include "logging/LogSettings.h"
 #include "logging/PhaseLog.h"
 #include "logging/TextLog.h"
@@ -18,8 +19,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int kSlotMsg1 = 3;
 
 constexpr const char* kOpenFailedText =
     "Failed to open file.  Make sure that it is not open in another application.";

@@ -5,6 +5,7 @@
 
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectMgr.h"
+#include "decode/MsgSlots.h"
 #include "decode/TextDecoders.h"
 #include "shell/CommandLine.h"
 #include "shell/LeadingNumber.h"
@@ -15,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Decoder-manager slots.
-constexpr int kSlotMsg1 = 3;
-constexpr int kSlotMsg2 = 4;
-constexpr int kSlotMsg99 = 5;
-constexpr int kSlotMsg96 = 8;
-constexpr int kSlotMsg95 = 9;
-constexpr int kSlotMsg94 = 10;
-constexpr int kSlotMsg80 = 12;
-constexpr int kSlotMsg100 = 17;
-constexpr int kSlotMsg76 = 19;
-constexpr int kSlotMsg89 = 20;
-constexpr int kSlotMsg65 = 22;
-constexpr int kSlotMsg66 = 23;
-constexpr int kSlotMsg34 = 27;
-constexpr int kSlotMsg35 = 28;
-constexpr int kSlotMsg36 = 30;
-constexpr int kSlotDiag1 = 34;
 
 // Cycles without observation messages after which they count as stopped.
 constexpr unsigned int kAgeLimit = 10;

@@ -1,6 +1,7 @@
 #include "views/ChannelViews.h"
 
 #include "decode/BinaryDecoders.h"
+#include "decode/MsgSlots.h"
 #include "elements/DrawChan.h"
 #include "elements/ResidualAdjuster.h"
 #include "platform/MessageBox.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr int kSlotMsg99 = 5;
-constexpr int kSlotMsg2 = 4;
-constexpr int kSlotMsg89 = 20;
 constexpr int kGpsL1TemplateId = 129;
 
 } // namespace
