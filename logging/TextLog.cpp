@@ -7,39 +7,12 @@
 #include "logging/LogFile.h"
 #include "logging/LogFileState.h"
 #include "logging/LogSettings.h"
-
-#include <cstdarg>
-#include <cstdio>
+#include "platform/Format.h"
 
 namespace {
 
 constexpr int kGpsChannels = 15; // 12 of message 99, then 3 of message 89
 constexpr int kGpsL1Records = 12;
-
-class CLine {
-public:
-    void Add(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        va_list args;
-        va_start(args, format);
-        va_list again;
-        va_copy(again, args);
-        const int n = std::vsnprintf(nullptr, 0, format, args);
-        va_end(args);
-        if (n > 0) {
-            const std::size_t at = m_text.size();
-            m_text.resize(at + std::size_t(n) + 1);
-            std::vsnprintf(m_text.data() + at, std::size_t(n) + 1, format, again);
-            m_text.resize(at + std::size_t(n));
-        }
-        va_end(again);
-    }
-    void Text(const std::string& text) { m_text += text; }
-    std::string& Str() { return m_text; }
-
-private:
-    std::string m_text;
-};
 
 // A received diagnostic field as one column: tabs and line ends would shift or split the columns.
 std::string DiagField(int n)
@@ -57,47 +30,47 @@ std::string TrimLeft(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-void AddFirstPart(CLine& line, const std::string& dateTimeText, const SLogReference& ref)
+void AddFirstPart(std::string& line, const std::string& dateTimeText, const SLogReference& ref)
 {
     const BYTE* m1 = theDataObjectBinaryMsg1.Data();
     const BYTE* m2 = theDataObjectBinaryMsg2.Data();
 
     const std::string date = TrimLeft(dateTimeText);
     const std::size_t blank = date.find(' ');
-    line.Text(date.substr(0, blank));
-    line.Add("\t%s", blank == std::string::npos ? "" : TrimLeft(date.substr(blank)).c_str());
+    line += date.substr(0, blank);
+    line += Format("\t%s", blank == std::string::npos ? "" : TrimLeft(date.substr(blank)).c_str());
 
     const double latitude = layout::msg1::Latitude(m1);
     const double longitude = layout::msg1::Longitude(m1);
     const double height = layout::msg1::Height(m1);
     if (theLogErrors && ref.loaded) {
-        line.Add("\t%.3lf", (latitude - ref.latitude) * ref.metresPerDegLat);
-        line.Add("\t%.3lf", (longitude - ref.longitude) * ref.metresPerDegLon);
-        line.Add("\t%.3lf", height - ref.height);
+        line += Format("\t%.3lf", (latitude - ref.latitude) * ref.metresPerDegLat);
+        line += Format("\t%.3lf", (longitude - ref.longitude) * ref.metresPerDegLon);
+        line += Format("\t%.3lf", height - ref.height);
     } else {
-        line.Add("\t%.8lf\t%.8lf\t%.3lf", latitude, longitude, height);
+        line += Format("\t%.8lf\t%.8lf\t%.3lf", latitude, longitude, height);
     }
-    line.Add("\t%.2lf\t%.2lf\t%.2lf", theDataObjectBinaryMsg1.GetSpeed(), theDataObjectBinaryMsg1.GetCourse(),
-             double(layout::msg1::VelUp(m1)));
-    line.Add("\t%.1lf\t%.1lf\t%.3lf", layout::msg2::Hdop(m2), layout::msg2::Vdop(m2),
-             double(layout::msg1::PosStdDev(m1)));
+    line += Format("\t%.2lf\t%.2lf\t%.2lf", theDataObjectBinaryMsg1.GetSpeed(), theDataObjectBinaryMsg1.GetCourse(),
+                   double(layout::msg1::VelUp(m1)));
+    line += Format("\t%.1lf\t%.1lf\t%.3lf", layout::msg2::Hdop(m2), layout::msg2::Vdop(m2),
+                   double(layout::msg1::PosStdDev(m1)));
     const int age = layout::msg1::DiffAge(m1);
-    line.Add("\t%.3lf\t%d", (age * 1000.0 + theDataObjectBinaryMsg1.GetNavMode()) / 1000.0,
-             int(layout::msg1::SatsUsed(m1)));
+    line += Format("\t%.3lf\t%d", (age * 1000.0 + theDataObjectBinaryMsg1.GetNavMode()) / 1000.0,
+                   int(layout::msg1::SatsUsed(m1)));
 
     std::string ber = DiagField(layout::diag1::kFieldBer);
     const std::size_t dash = ber.find('-');
     if (dash != std::string::npos && dash != 0)
         ber[dash] = '~';
-    line.Add("\t%s\t%s\t%s", DiagField(layout::diag1::kFieldNavCondition).c_str(), ber.c_str(),
-             DiagField(layout::diag1::kFieldAgc).c_str());
-    line.Add("\t%s\t%s", DiagField(layout::diag1::kFieldDspStatus).c_str(),
-             DiagField(layout::diag1::kFieldArmStatus).c_str());
-    line.Add("\t%d\t%s\t%s", theDataObjectBinaryMsg99.GetNcoError(), DiagField(layout::diag1::kFieldDdsHz).c_str(),
-             DiagField(layout::diag1::kFieldDopplerHz).c_str());
+    line += Format("\t%s\t%s\t%s", DiagField(layout::diag1::kFieldNavCondition).c_str(), ber.c_str(),
+                   DiagField(layout::diag1::kFieldAgc).c_str());
+    line += Format("\t%s\t%s", DiagField(layout::diag1::kFieldDspStatus).c_str(),
+                   DiagField(layout::diag1::kFieldArmStatus).c_str());
+    line += Format("\t%d\t%s\t%s", theDataObjectBinaryMsg99.GetNcoError(),
+                   DiagField(layout::diag1::kFieldDdsHz).c_str(), DiagField(layout::diag1::kFieldDopplerHz).c_str());
 }
 
-void AddGpsChannel(CLine& line, int i)
+void AddGpsChannel(std::string& line, int i)
 {
     const BYTE* data = i < kGpsL1Records ? theDataObjectBinaryMsg99.Data() : theDataObjectBinaryMsg89.Data();
     const int inMm = i < kGpsL1Records ? theDataObjectBinaryMsg99.IsResidualInMm()
@@ -107,30 +80,30 @@ void AddGpsChannel(CLine& line, int i)
     const CChanRecordRef ref(record.p, inMm);
     const bool idle = record.Prn() == 0;
 
-    line.Add("\t%d~%s\t%d", int(record.Prn()), ref.GetLockText().c_str(), int(record.Elevation()));
+    line += Format("\t%d~%s\t%d", int(record.Prn()), ref.GetLockText().c_str(), int(record.Elevation()));
     if (theDetailGPSL1CA)
-        line.Add("\t%.1lf\t%.3lf\t%.2lf\t%.2lf", ref.GetSnrDb(), idle ? 0.0 : ref.GetResidualMetres(),
-                 idle ? 0.0 : record.VelResidualValue(), idle ? 0.0 : record.DiffCorrMetres());
+        line += Format("\t%.1lf\t%.3lf\t%.2lf\t%.2lf", ref.GetSnrDb(), idle ? 0.0 : ref.GetResidualMetres(),
+                       idle ? 0.0 : record.VelResidualValue(), idle ? 0.0 : record.DiffCorrMetres());
     if (theDetailGPSL1L2P && i < kGpsL1Records) {
         const BYTE* m100 = theDataObjectBinaryMsg100.Data();
         const SL2ChanRecord r = layout::msg100::Chan(m100, i);
         const bool none = r.Prn() == 0;
-        line.Add("\t%s\t%.1lf\t%s\t%.1lf", Msg100LockTextL2(m100, i).c_str(), Msg100SnrDbL2(m100, i),
-                 Msg100LockTextL1P(m100, i).c_str(), Msg100SnrDbL1P(m100, i));
-        line.Add("\t%.2lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf", none ? 0.0 : r.P2C1Metres(), none ? 0.0 : r.P2L1Metres(),
-                 Msg100C1L1(m100, i), none ? 0.0 : r.P2P1Metres(), none ? 0.0 : r.L2L1Value());
+        line += Format("\t%s\t%.1lf\t%s\t%.1lf", Msg100LockTextL2(m100, i).c_str(), Msg100SnrDbL2(m100, i),
+                       Msg100LockTextL1P(m100, i).c_str(), Msg100SnrDbL1P(m100, i));
+        line += Format("\t%.2lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf", none ? 0.0 : r.P2C1Metres(), none ? 0.0 : r.P2L1Metres(),
+                       Msg100C1L1(m100, i), none ? 0.0 : r.P2P1Metres(), none ? 0.0 : r.L2L1Value());
     }
     if (theDetailGPSL2C && i < kGpsL1Records) {
         const BYTE* m59 = theDataObjectBinaryMsg59.Data();
         const SL2CChanRecord r = layout::msg59::Chan(m59, i);
         const bool none = r.Prn() == 0;
-        line.Add("\t%s\t%.3lf", Msg59LockText(m59, i).c_str(), Msg59SnrDb(m59, i));
+        line += Format("\t%s\t%.3lf", Msg59LockText(m59, i).c_str(), Msg59SnrDb(m59, i));
         for (int k = 0; k < 4; ++k)
-            line.Add("\t%.3lf", none ? 0.0 : r.Difference(k));
+            line += Format("\t%.3lf", none ? 0.0 : r.Difference(k));
     }
 }
 
-void AddGlonassChannel(CLine& line, int i)
+void AddGlonassChannel(std::string& line, int i)
 {
     const SGloChanRecord r = layout::msg69::Chan(theDataObjectBinaryMsg69.Data(), i);
     const CChanRecordRef ref(r.p, i + 1);
@@ -140,13 +113,13 @@ void AddGlonassChannel(CLine& line, int i)
     else
         std::snprintf(slot, sizeof slot, "%2d", int(r.Sv()));
     const bool idle = r.Sv() == 0;
-    line.Add("\t%s\t%02d\t%s\t%.1lf\t%s\t%.1lf", slot, int(r.Elevation()), ref.GetGnssLockTextL1().c_str(),
-             ref.GetGnssSnrDbL1(), ref.GetGnssLockTextL2().c_str(), ref.GetGnssSnrDbL2());
-    line.Add("\t%.3lf\t%.3lf\t%.3lf", idle ? 0.0 : r.Residual1Metres(), idle ? 0.0 : r.Residual2Metres(),
-             idle ? 0.0 : r.DiffCorrMetres());
+    line += Format("\t%s\t%02d\t%s\t%.1lf\t%s\t%.1lf", slot, int(r.Elevation()), ref.GetGnssLockTextL1().c_str(),
+                   ref.GetGnssSnrDbL1(), ref.GetGnssLockTextL2().c_str(), ref.GetGnssSnrDbL2());
+    line += Format("\t%.3lf\t%.3lf\t%.3lf", idle ? 0.0 : r.Residual1Metres(), idle ? 0.0 : r.Residual2Metres(),
+                   idle ? 0.0 : r.DiffCorrMetres());
 }
 
-void AddBeiDouChannel(CLine& line, int i)
+void AddBeiDouChannel(std::string& line, int i)
 {
     const BYTE* bands[3] = {theDataObjectBinaryMsg39.Data(), theDataObjectBinaryMsg39.Data2(),
                             theDataObjectBinaryMsg39.Data3()};
@@ -155,9 +128,9 @@ void AddBeiDouChannel(CLine& line, int i)
         const CChanRecordRef ref(r.p, i + 1);
         const bool idle = r.Sv() == 0;
         if (b == 0)
-            line.Add("\t%02d\t%02d", int(r.Sv()), int(r.Elevation()));
-        line.Add("\t%s\t%.1lf\t%.3lf\t%.3lf", ref.GetGnssLockTextL1().c_str(), ref.GetGnssSnrDbL1(),
-                 idle ? 0.0 : r.ResidualMetres(), idle ? 0.0 : r.DiffCorrMetres());
+            line += Format("\t%02d\t%02d", int(r.Sv()), int(r.Elevation()));
+        line += Format("\t%s\t%.1lf\t%.3lf\t%.3lf", ref.GetGnssLockTextL1().c_str(), ref.GetGnssSnrDbL1(),
+                       idle ? 0.0 : r.ResidualMetres(), idle ? 0.0 : r.DiffCorrMetres());
     }
 }
 
@@ -176,45 +149,44 @@ BOOL LogLineDue(DWORD now, DWORD& lastTick)
 
 std::string MakeLogHeader()
 {
-    CLine h;
-    h.Text("UTCDay\tUTCtime\tLat(N)\tLon(E)\tHeight(H)\tSpeed\tHeading\tROC\tHDOP\tVDOP\tStdDev\tAgeDiff\tNumSats"
-           "\tNavCond\tBER\tAGC\tDSPStat\tARMStat\tClockErrHz\tDDSHz\tDopplerHz");
+    std::string h = "UTCDay\tUTCtime\tLat(N)\tLon(E)\tHeight(H)\tSpeed\tHeading\tROC\tHDOP\tVDOP\tStdDev\tAgeDiff\tNumSats"
+                    "\tNavCond\tBER\tAGC\tDSPStat\tARMStat\tClockErrHz\tDDSHz\tDopplerHz";
     if (theFullLog) {
         const bool l2InMm = layout::msg100::IsResidualInMm(theDataObjectBinaryMsg100.Data()) != 0;
         for (int c = 1; c <= kGpsChannels; ++c) {
-            h.Add("\tPRN~Lock_Ch%02d\tElev_Ch%02d", c, c);
+            h += Format("\tPRN~Lock_Ch%02d\tElev_Ch%02d", c, c);
             if (theDetailGPSL1CA)
-                h.Add("\tSNR_Ch%02d\tPosResid_Ch%02d\tVelResid_Ch%02d\tDiffCor_Ch%02d", c, c, c, c);
+                h += Format("\tSNR_Ch%02d\tPosResid_Ch%02d\tVelResid_Ch%02d\tDiffCor_Ch%02d", c, c, c, c);
             if (c <= kGpsL1Records && theDetailGPSL1L2P) {
-                h.Add("\tLock_L2_Ch%02d\tSNR_L2_Ch%02d\tLock_L1P_Ch%02d\tSNR_L1P_Ch%02d", c, c, c, c);
+                h += Format("\tLock_L2_Ch%02d\tSNR_L2_Ch%02d\tLock_L1P_Ch%02d\tSNR_L1P_Ch%02d", c, c, c, c);
                 if (l2InMm)
-                    h.Add("\tP2mC1_CH%02d\tDiff2_CH%02d\tPosRes2_Ch%02d", c, c, c);
+                    h += Format("\tP2mC1_CH%02d\tDiff2_CH%02d\tPosRes2_Ch%02d", c, c, c);
                 else
-                    h.Add("\tP2mC1_CH%02d\tP2mL1_CH%02d\tC1mL1_CH%02d", c, c, c);
-                h.Add("\tP2mP1_CH%02d\tL2mL1_CH%02d", c, c);
+                    h += Format("\tP2mC1_CH%02d\tP2mL1_CH%02d\tC1mL1_CH%02d", c, c, c);
+                h += Format("\tP2mP1_CH%02d\tL2mL1_CH%02d", c, c);
             }
             if (c <= kGpsL1Records && theDetailGPSL2C)
-                h.Add("\tLock_L2C_Ch%02d\tSNR_L2C_Ch%02d\tCL_CA_Ch%02d\tCL_P_Ch%02d\tCL_CA_Ch%02d\tCL_P_Ch%02d", c, c,
-                      c, c, c, c);
+                h += Format("\tLock_L2C_Ch%02d\tSNR_L2C_Ch%02d\tCL_CA_Ch%02d\tCL_P_Ch%02d\tCL_CA_Ch%02d\tCL_P_Ch%02d",
+                            c, c, c, c, c, c);
         }
         if (theDetailGLONASS)
             for (int c = 1; c <= SGloChanRecord::kCount; ++c)
-                h.Add("\tSLOT_GC%02d\tElev_GC%02d\tL1CX_GC%02d\tSN1_GC%02d\tL2CX_GC%02d\tSN2_GC%02d\tPOSR1_GC%02d"
-                      "\tPOSR2_GC%02d\tDifC1_GC%02d",
-                      c, c, c, c, c, c, c, c, c);
+                h += Format("\tSLOT_GC%02d\tElev_GC%02d\tL1CX_GC%02d\tSN1_GC%02d\tL2CX_GC%02d\tSN2_GC%02d\tPOSR1_GC%02d"
+                            "\tPOSR2_GC%02d\tDifC1_GC%02d",
+                            c, c, c, c, c, c, c, c, c);
         if (theDetailBeiDou)
             for (int c = 1; c <= SBeiDouChanRecord::kCount; ++c)
-                h.Add("\tPRN_BD%02d\tElev_BD%02d\tCXBF_B1%02d\tSNR_B1%02d\tPOS_B1%02d\tDifC_B1%02d\tCXBF_B2%02d"
-                      "\tSNR_B2%02d\tPOS_B2%02d\tDifC_B2%02d\tCXBF_B3%02d\tSNR_B3%02d\tPOS_B3%02d\tDifC_B3%02d",
-                      c, c, c, c, c, c, c, c, c, c, c, c, c, c);
+                h += Format("\tPRN_BD%02d\tElev_BD%02d\tCXBF_B1%02d\tSNR_B1%02d\tPOS_B1%02d\tDifC_B1%02d\tCXBF_B2%02d"
+                            "\tSNR_B2%02d\tPOS_B2%02d\tDifC_B2%02d\tCXBF_B3%02d\tSNR_B3%02d\tPOS_B3%02d\tDifC_B3%02d",
+                            c, c, c, c, c, c, c, c, c, c, c, c, c, c);
     }
-    h.Text("\r\n");
-    return h.Str();
+    h += "\r\n";
+    return h;
 }
 
 std::string MakeLogLine(const std::string& dateTimeText, const SLogReference& reference)
 {
-    CLine line;
+    std::string line;
     AddFirstPart(line, dateTimeText, reference);
     if (theFullLog) {
         for (int i = 0; i < kGpsChannels; ++i)
@@ -226,7 +198,7 @@ std::string MakeLogLine(const std::string& dateTimeText, const SLogReference& re
             for (int i = 0; i < SBeiDouChanRecord::kCount; ++i)
                 AddBeiDouChannel(line, i);
     }
-    return line.Str();
+    return line;
 }
 
 void WriteLogLine(CLogFile& file, SLogFileState& state, const std::string& dateTimeText,

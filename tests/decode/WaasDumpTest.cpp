@@ -1,6 +1,7 @@
 // The sbas-dump tool end to end: a raw stream in, the grid and the asked delays out.
 #include "decode/IonoGrid.h"
 #include "tests/support/SbasMessageBuilder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,10 @@ class SbasDump : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pelmora-sbasdump-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(temp.Make("pelmora-sbasdump"));
+        dir = temp.Path();
         stream = dir + "/stream.bin";
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     void WriteStream(const std::vector<BYTE>& bytes)
     {
@@ -54,6 +53,7 @@ protected:
         return out;
     }
 
+    testsupport::CTempDir temp;
     std::string dir, stream;
 };
 

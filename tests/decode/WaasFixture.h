@@ -3,26 +3,21 @@
 #include "decode/IonoGrid.h"
 #include "decode/WaasDecoder.h"
 #include "platform/Profile.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 class WaasFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pelmora-waas-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        path = dir + "/pelmora.ini";
-        oldPath = theProfile().Path();
-        theProfile().SetPath(path);
+        ASSERT_TRUE(profile.Make("pelmora-waas"));
+        dir = profile.Dir();
+        path = profile.File();
         WaasClearState();
         theIonoExtendMap = 0;
     }
@@ -30,26 +25,15 @@ protected:
     {
         WaasClearState();
         theIonoExtendMap = 1;
-        theProfile().SetPath(oldPath);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        profile.Restore();
     }
 
     void Feed(const std::vector<BYTE>& frame) { WaasProcessMessage(frame.data()); }
 
-    std::string Text() const
-    {
-        std::ifstream f(path);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-    // Changes on every rewrite of the file (rewrites go through a rename).
-    ino_t Inode() const
-    {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-    }
+    std::string Text() const { return testsupport::ReadFile(path); }
+    ino_t Inode() const { return testsupport::FileInode(path); }
     int GeoPrn(int slot) const { return theWaasState.prns[kWaasFirstGeoSlot + slot]; }
 
-    std::string dir, path, oldPath;
+    testsupport::CTempProfile profile;
+    std::string dir, path;
 };

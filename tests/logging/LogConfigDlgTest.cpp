@@ -2,6 +2,7 @@
 
 #include "logging/LogSettings.h"
 #include "tests/logging/LogsFixture.h"
+#include "tests/support/QtTestApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,17 +22,10 @@ template <class T> T* Control(QWidget& dialog, int id)
 
 class LogConfigDlgTest : public logtest::LogsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "logging_dialog_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("logging_dialog_tests"); }
     void SetUp() override
     {
-        LogsTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LogsTest::SetUp());
         SetLogDialogBoxHook([this](const QString& text) { boxes.push_back(text.toStdString()); });
     }
     void TearDown() override

@@ -3,9 +3,6 @@
 #include "tests/logging/LogsFixture.h"
 
 #include <cerrno>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -114,14 +111,10 @@ TEST_F(LogFileTest, SameFileIsFoundUnderAnotherName)
 TEST_F(LogFileTest, AFailedWriteClosesTheFileAndIsReportedOnce)
 {
     const std::string path = dir + "/full.bin";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int code = testsupport::RunWithFileSizeLimit(4096, [&] {
         CLogFile file("bin");
         if (!file.Open(path.c_str(), FALSE))
-            _exit(10);
+            return 10;
         const std::string block(1000, 'x');
         int failedAt = -1;
         for (int i = 0; i < 10 && failedAt < 0; ++i) {
@@ -129,22 +122,19 @@ TEST_F(LogFileTest, AFailedWriteClosesTheFileAndIsReportedOnce)
             if (!file.IsOpen())
                 failedAt = i;
         }
-        int code = 0;
+        int bits = 0;
         if (failedAt != 4)
-            code |= 1;
+            bits |= 1;
         if (file.TakeWriteError() != EFBIG)
-            code |= 2;
+            bits |= 2;
         if (file.TakeWriteError() != 0)
-            code |= 4;
+            bits |= 4;
         file.Write(block.data(), unsigned(block.size()));
         if (file.TakeWriteError() != 0)
-            code |= 8;
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+            bits |= 8;
+        return bits;
+    });
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(logtest::ReadFile(path).size(), 4096u);
 }
 

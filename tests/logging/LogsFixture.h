@@ -7,15 +7,13 @@
 #include "logging/LogSettings.h"
 #include "platform/Profile.h"
 #include "platform/Ticks.h"
+#include "tests/support/FileText.h"
 #include "tests/support/StreamBuilder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,36 +24,9 @@ using streambuilder::CPayload;
 
 inline void Feed(const Bytes& bytes) { theDataObjectMgr.ProcessBytes(bytes.data(), int(bytes.size())); }
 
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::vector<std::string> Split(const std::string& text, char sep)
-{
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    for (;;) {
-        const auto at = text.find(sep, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos)
-            return parts;
-        start = at + 1;
-    }
-}
-
-// Lines of a log file without their "\r\n".
-inline std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines = Split(text, '\n');
-    if (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    for (std::string& l : lines)
-        if (!l.empty() && l.back() == '\r')
-            l.pop_back();
-    return lines;
-}
+using testsupport::Lines;
+using testsupport::ReadFile;
+using testsupport::Split;
 
 class LogsTest : public ::testing::Test {
 protected:
@@ -64,19 +35,15 @@ protected:
         ResetDecodersToStart();
         ResetLogSettings();
         clock = std::make_unique<platform::CFakeClock>();
-        char tmpl[] = "/tmp/pelmora-logs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
+        ASSERT_TRUE(profile.Make("pelmora-logs"));
+        dir = profile.Dir();
     }
     void TearDown() override
     {
-        theProfile().SetPath(savedProfile);
+        profile.Restore();
         ResetLogSettings();
         ResetDecodersToStart();
         clock.reset();
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
 
     // Message 1 with a time, fed through the decoder manager (so it also counts as arriving).
@@ -86,8 +53,8 @@ protected:
     }
 
     std::unique_ptr<platform::CFakeClock> clock;
+    testsupport::CTempProfile profile;
     std::string dir;
-    std::string savedProfile;
 };
 
 } // namespace logtest

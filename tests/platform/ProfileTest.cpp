@@ -1,11 +1,13 @@
 #include "platform/Profile.h"
 
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,31 +18,20 @@ class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pelmora-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(temp.Make("pelmora-profile"));
+        dir = temp.Path();
         path = dir + "/sub/pelmora.ini";
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
-    std::string Text() const
-    {
-        std::ifstream f(path);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string Text() const { return testsupport::ReadFile(path); }
     void SetText(const std::string& t)
     {
         std::system(("mkdir -p '" + dir + "/sub'").c_str());
         std::ofstream(path) << t;
     }
-    ino_t Inode() const
-    {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-    }
+    ino_t Inode() const { return testsupport::FileInode(path); }
 
+    testsupport::CTempDir temp;
     std::string dir, path;
 };
 

@@ -1,8 +1,8 @@
 #include "platform/TestPump.h"
 #include "platform/qt/QtPump.h"
+#include "tests/support/QtTestApp.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -10,30 +10,11 @@
 
 namespace {
 
-// Runs the event loop until `done` holds or a generous limit passes.
-template <typename Pred>
-bool SpinUntil(Pred done, int limitMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::SpinUntil;
 
 class QtPumpTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "platform_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testsupport::EnsureQtApp<QCoreApplication>("platform_qt_tests"); }
 };
 
 } // namespace

@@ -5,18 +5,19 @@
 #include "platform/Profile.h"
 #include "platform/TestPump.h"
 #include "ports/SerialSpeed.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <poll.h>
-#include <pty.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -83,11 +84,7 @@ class CommDev2Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pelmora-serial-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
+        ASSERT_TRUE(profile.Make("pelmora-serial"));
         platform::SetDebugOutputSink([this](std::string_view text) {
             std::lock_guard guard(debugLock);
             debug += text;
@@ -97,70 +94,26 @@ protected:
     void TearDown() override
     {
         port.Shutdown();
-        ClosePair();
+        pty.Close();
         platform::SetDebugOutputSink(nullptr);
-        theProfile().SetPath(savedProfile);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        profile.Restore();
     }
 
-    // A fresh pseudo-terminal whose slave is COM7. The slave stays open here too, so that its line
-    // settings can be read back.
-    void OpenPair()
-    {
-        ClosePair();
-        char name[256] = {};
-        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM" + std::to_string(kCom), name));
-    }
-    void ClosePair()
-    {
-        if (master >= 0)
-            close(master);
-        if (slave >= 0)
-            close(slave);
-        master = slave = -1;
-    }
+    // A fresh pseudo-terminal whose slave is COM7.
+    void OpenPair() { ASSERT_TRUE(pty.Open(kCom)); }
 
     bool WaitFor(const std::function<bool()>& done, int seconds = 60)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            pump.DrainAll();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return testsupport::PumpUntil(pump, done, std::chrono::seconds(seconds));
     }
 
     // What the port wrote, as the master sees it.
     std::vector<BYTE> ReadMaster(size_t n)
     {
-        std::vector<BYTE> out;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            BYTE buf[4096];
-            ssize_t got = read(master, buf, std::min(sizeof buf, n - out.size()));
-            if (got <= 0)
-                break;
-            out.insert(out.end(), buf, buf + got);
-        }
-        return out;
+        const std::string got = pty.Read(n);
+        return {got.begin(), got.end()};
     }
-
-    void WriteMaster(const std::vector<BYTE>& data)
-    {
-        size_t sent = 0;
-        while (sent < data.size()) {
-            ssize_t n = write(master, data.data() + sent, data.size() - sent);
-            ASSERT_GT(n, 0);
-            sent += static_cast<size_t>(n);
-        }
-    }
+    void WriteMaster(const std::vector<BYTE>& data) { pty.Write(data); }
 
     std::string Debug()
     {
@@ -177,10 +130,10 @@ protected:
         return port.ApplyDCB();
     }
 
-    std::string dir, savedProfile;
+    testsupport::CTempProfile profile;
     platform::CTestPump pump;
+    testsupport::CPseudoTerminal pty;
     CCommDev2 port;
-    int master = -1, slave = -1;
     std::mutex debugLock;
     std::string debug;
 };
@@ -205,11 +158,11 @@ TEST_F(CommDev2Test, StreamArrivesWholeAndInOrder)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
                 continue;
             }
-            pollfd p{master, POLLOUT, 0};
+            pollfd p{pty.master, POLLOUT, 0};
             if (poll(&p, 1, 100) <= 0)
                 continue;
             const size_t n = std::min({size_t(4096), data.size() - sent, kWindow - ahead});
-            const ssize_t w = write(master, data.data() + sent, n);
+            const ssize_t w = write(pty.master, data.data() + sent, n);
             if (w > 0)
                 sent += static_cast<size_t>(w);
         }
@@ -272,8 +225,7 @@ TEST_F(CommDev2Test, ClosingTheMasterReportsTheDeviceLostOncePerOpen)
 {
     CFrame frame(port);
     ASSERT_TRUE(OpenAt(frame, 19200));
-    close(master);
-    master = -1;
+    pty.CloseMaster();
     ASSERT_TRUE(WaitFor([&] { return frame.lost >= 1; })) << "the reader saw the hang-up";
 
     // Writes now fail as the device is gone, and report it in the tagged texts, but post no more.
@@ -291,8 +243,7 @@ TEST_F(CommDev2Test, ClosingTheMasterReportsTheDeviceLostOncePerOpen)
     port.Shutdown();
     OpenPair();
     ASSERT_TRUE(OpenAt(frame, 19200));
-    close(master);
-    master = -1;
+    pty.CloseMaster();
     ASSERT_TRUE(WaitFor([&] { return frame.lost >= 2; }));
     EXPECT_FALSE(port.Write("x", 1));
     pump.DrainAll();
@@ -303,12 +254,12 @@ TEST_F(CommDev2Test, EveryListedRateIsSetAndOthersAreRefused)
 {
     CFrame frame(port);
     ASSERT_TRUE(port.Open(kCom, frame.Handle(), 128, WM_COMMNOTIFY));
-    EXPECT_EQ(serial::GetBaudRate(slave), 9600u) << "opened at the default rate";
+    EXPECT_EQ(serial::GetBaudRate(pty.slave), 9600u) << "opened at the default rate";
     for (DWORD rate : serial::ListedBaudRates()) {
         SCOPED_TRACE(rate);
         port.m_dcb.BaudRate = rate;
         EXPECT_TRUE(port.ApplyDCB());
-        EXPECT_EQ(serial::GetBaudRate(slave), rate);
+        EXPECT_EQ(serial::GetBaudRate(pty.slave), rate);
     }
     for (DWORD rate : {0u, 12345u, 115201u, 4294967295u}) {
         SCOPED_TRACE(rate);
@@ -316,7 +267,7 @@ TEST_F(CommDev2Test, EveryListedRateIsSetAndOthersAreRefused)
         EXPECT_FALSE(port.ApplyDCB());
         const std::string text = "Baud rate " + std::to_string(rate) + " is not supported\n";
         EXPECT_NE(Debug().find(text), std::string::npos);
-        EXPECT_EQ(serial::GetBaudRate(slave), 230400u) << "the line keeps its rate";
+        EXPECT_EQ(serial::GetBaudRate(pty.slave), 230400u) << "the line keeps its rate";
     }
     EXPECT_TRUE(port.IsOpen());
 }
@@ -325,7 +276,7 @@ TEST_F(CommDev2Test, ANonStandardRateOpensAndReads)
 {
     CFrame frame(port);
     ASSERT_TRUE(OpenAt(frame, 14400));
-    EXPECT_EQ(serial::GetBaudRate(slave), 14400u);
+    EXPECT_EQ(serial::GetBaudRate(pty.slave), 14400u);
     const std::vector<BYTE> data = Pattern(3000);
     WriteMaster(data);
     ASSERT_TRUE(WaitFor([&] { return frame.bytes.size() >= data.size(); }));
@@ -363,8 +314,8 @@ TEST_F(CommDev2Test, OpenAndCloseRules)
     EXPECT_FALSE(port.SetHandshake(FALSE));
 
     // Numbers and paths that open nothing.
-    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM8", dir + "/missing"));
-    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM9", dir + "/pelmora.ini")); // not a terminal
+    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM8", profile.Dir() + "/missing"));
+    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM9", profile.File())); // not a terminal
     for (int com : {0, -3, 8, 9, 998, 999}) {
         SCOPED_TRACE(com);
         EXPECT_FALSE(port.Open(com, frame.Handle(), 128, WM_COMMNOTIFY));

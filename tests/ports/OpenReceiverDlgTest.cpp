@@ -2,6 +2,9 @@
 
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
+#include "tests/support/FakeSysfs.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/SavedPortChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +12,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -28,60 +28,24 @@ protected:
 // Two UARTs and two configured USB receivers in a fake sysfs tree.
 class OpenReceiverDlgTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "ports_dialog_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("ports_dialog_tests"); }
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pelmora-dlg-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base = tmpl;
-        saved = {thePortList, thePortNumber, theBaudRate, thePortIndex};
-        profile.SetPath(base + "/pelmora.ini");
         profile.WriteString("UsbReceiver", "Ids", "2b6c:00a1");
-        sources.sysfsRoot = base + "/sys";
+        sources.sysfsRoot = fs.root;
         sources.profile = &profile;
-        const std::string sys = sources.sysfsRoot;
-        std::string sh = "mkdir -p '" + sys + "/class/tty' '" + sys + "/bus/usb/devices'";
         for (int i : {0, 3})
-            sh += " && mkdir -p '" + sys + "/devices/pnp0/00:0" + std::to_string(i) + "' '" + sys + "/class/tty/ttyS" +
-                  std::to_string(i) + "' && ln -s '" + sys + "/devices/pnp0/00:0" + std::to_string(i) + "' '" + sys +
-                  "/class/tty/ttyS" + std::to_string(i) + "/device'";
-        ASSERT_EQ(std::system(sh.c_str()), 0);
-        for (int i : {1, 2}) {
-            const std::string dev = sys + "/devices/usb1/1-" + std::to_string(i);
-            ASSERT_EQ(std::system(("mkdir -p '" + dev + "' && ln -s '" + dev + "' '" + sys + "/bus/usb/devices/'").c_str()), 0);
-            std::ofstream(dev + "/idVendor") << "2b6c\n";
-            std::ofstream(dev + "/idProduct") << "00a1\n";
-            std::ofstream(dev + "/busnum") << "1\n";
-            std::ofstream(dev + "/devnum") << i + 10 << "\n";
-        }
-    }
-    void TearDown() override
-    {
-        thePortList = saved.list;
-        thePortNumber = saved.number;
-        theBaudRate = saved.baud;
-        thePortIndex = saved.index;
-        std::system(("rm -rf '" + base + "'").c_str());
+            fs.Tty("ttyS" + std::to_string(i), "pnp0/00:0" + std::to_string(i));
+        for (int i : {1, 2})
+            fs.UsbDevice("usb1/1-" + std::to_string(i), "2b6c", "00a1", 1, i + 10, "");
     }
     static QComboBox* Port(QDialog& d) { return d.findChild<QComboBox*>("id1029"); }
     static QComboBox* Baud(QDialog& d) { return d.findChild<QComboBox*>("id1000"); }
 
-    std::string base;
-    platform::CProfile profile{"/nonexistent/unused.ini"};
+    testsupport::FakeSysfs fs;
+    platform::CProfile profile{fs.base + "/pelmora.ini"};
     SPortSources sources;
-    struct {
-        std::vector<SSerInfo> list;
-        int number;
-        DWORD baud;
-        int index;
-    } saved;
+    testsupport::SSavedPortChoice saved;
 };
 
 } // namespace

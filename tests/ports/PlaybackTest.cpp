@@ -5,6 +5,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/Messages.h"
 #include "platform/TestPump.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -238,13 +239,7 @@ protected:
     }
 
     // Delivers wake-ups until `done` or the patience runs out.
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        return WaitFor([&] {
-            pump.DrainAll();
-            return done();
-        });
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(pump, done); }
 
     std::string name;
     std::string inputFile;

@@ -1,10 +1,11 @@
 #include "ports/PortChoice.h"
 
 #include "platform/Profile.h"
+#include "tests/support/SavedPortChoice.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -13,28 +14,14 @@ class PortChoiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pelmora-ports-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        saved = {thePortList, thePortNumber, theBaudRate, thePortIndex};
-    }
-    void TearDown() override
-    {
-        thePortList = saved.list;
-        thePortNumber = saved.number;
-        theBaudRate = saved.baud;
-        thePortIndex = saved.index;
-        std::system(("rm -rf '" + dir + "'").c_str());
+        ASSERT_TRUE(temp.Make("pelmora-ports"));
+        dir = temp.Path();
     }
 
+    testsupport::CTempDir temp;
     std::string dir;
     platform::CProfile profile{"/nonexistent"};
-    struct {
-        std::vector<SSerInfo> list;
-        int number;
-        DWORD baud;
-        int index;
-    } saved;
+    testsupport::SSavedPortChoice saved;
 };
 
 } // namespace
@@ -147,11 +134,10 @@ TEST_F(PortChoiceTest, EveryFixedNumberRoundTripsWithoutAProfile)
 
 TEST_F(PortChoiceTest, WrappersReadTheProgramsProfile)
 {
-    const std::string savedPath = theProfile().Path();
-    theProfile().SetPath(dir + "/program.ini");
+    testsupport::CTempProfile program;
+    ASSERT_TRUE(program.Make("pelmora-ports"));
     ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM12", "/dev/pts/3"));
     EXPECT_EQ(ComPortDevicePath(12), "/dev/pts/3");
     EXPECT_EQ(ComPortNumberOfDevice("/dev/pts/3"), 12);
     EXPECT_EQ(ComPortDevicePath(13), "/dev/ttyS12");
-    theProfile().SetPath(savedPath);
 }

@@ -2,13 +2,12 @@
 
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
+#include "tests/support/FakeSysfs.h"
+#include "tests/support/SavedPortChoice.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -17,42 +16,18 @@ class PortEnumChoiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pelmora-choice-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        base = tmpl;
-        saved = {thePortList, thePortNumber, theBaudRate, thePortIndex};
         profile.WriteString("UsbReceiver", "Ids", "2b6c:00a1");
-        sources.sysfsRoot = base + "/sys";
+        sources.sysfsRoot = fs.root;
         sources.profile = &profile;
         Machine(0, 0);
     }
-    void TearDown() override
-    {
-        thePortList = saved.list;
-        thePortNumber = saved.number;
-        theBaudRate = saved.baud;
-        thePortIndex = saved.index;
-        std::system(("rm -rf '" + base + "'").c_str());
-    }
-    void Sh(const std::string& cmd) { ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd; }
     void Machine(int coms, int usb)
     {
-        const std::string sys = base + "/sys";
-        Sh("rm -rf '" + sys + "' && mkdir -p '" + sys + "/class/tty' '" + sys + "/bus/usb/devices'");
-        for (int i = 0; i < coms; ++i) {
-            const std::string dev = sys + "/devices/pnp0/00:0" + std::to_string(i);
-            Sh("mkdir -p '" + dev + "' '" + sys + "/class/tty/ttyS" + std::to_string(i) + "'");
-            Sh("ln -s '" + dev + "' '" + sys + "/class/tty/ttyS" + std::to_string(i) + "/device'");
-        }
-        for (int i = 0; i < usb; ++i) {
-            const std::string dev = sys + "/devices/usb1/1-" + std::to_string(i + 1);
-            Sh("mkdir -p '" + dev + "'");
-            std::ofstream(dev + "/idVendor") << "2b6c\n";
-            std::ofstream(dev + "/idProduct") << "00a1\n";
-            std::ofstream(dev + "/busnum") << "2\n";
-            std::ofstream(dev + "/devnum") << i + 3 << "\n";
-            Sh("ln -s '" + dev + "' '" + sys + "/bus/usb/devices/1-" + std::to_string(i + 1) + "'");
-        }
+        fs.Clear();
+        for (int i = 0; i < coms; ++i)
+            fs.Tty("ttyS" + std::to_string(i), "pnp0/00:0" + std::to_string(i));
+        for (int i = 0; i < usb; ++i)
+            fs.UsbDevice("usb1/1-" + std::to_string(i + 1), "2b6c", "00a1", 2, i + 3, "");
     }
     std::vector<std::string> Names() const
     {
@@ -62,19 +37,10 @@ protected:
         return out;
     }
 
-    std::string base;
-    platform::CProfile profile{"/tmp/pelmora-choice-profile-unused"};
+    testsupport::FakeSysfs fs;
+    platform::CProfile profile{fs.base + "/pelmora.ini"};
     SPortSources sources;
-    struct {
-        std::vector<SSerInfo> list;
-        int number;
-        DWORD baud;
-        int index;
-    } saved;
-
-public:
-    PortEnumChoiceTest() { profile.SetPath(std::string("/tmp/pelmora-choice-") + std::to_string(getpid()) + ".ini"); }
-    ~PortEnumChoiceTest() override { std::remove(profile.Path().c_str()); }
+    testsupport::SSavedPortChoice saved;
 };
 
 } // namespace

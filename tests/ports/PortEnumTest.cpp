@@ -2,6 +2,7 @@
 
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
+#include "tests/support/FakeSysfs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,63 +15,7 @@
 
 namespace {
 
-// A sysfs tree in /tmp shaped like the kernel's: class/tty entries whose "device" links lead into
-// devices/, USB devices with their id files, and bus/usb/devices links.
-class FakeSysfs {
-public:
-    FakeSysfs()
-    {
-        char tmpl[] = "/tmp/pelmora-sysfs-XXXXXX";
-        base = mkdtemp(tmpl) ? tmpl : "/tmp/pelmora-sysfs-failed";
-        root = base + "/sys";
-        Dir(root + "/class/tty");
-        Dir(root + "/bus/usb/devices");
-    }
-    ~FakeSysfs() { std::system(("rm -rf '" + base + "'").c_str()); }
-
-    void Dir(const std::string& path) { std::system(("mkdir -p '" + path + "'").c_str()); }
-    void File(const std::string& path, const std::string& text)
-    {
-        Dir(path.substr(0, path.rfind('/')));
-        std::ofstream(path) << text << "\n";
-    }
-    void Link(const std::string& target, const std::string& link)
-    {
-        Dir(link.substr(0, link.rfind('/')));
-        ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << link;
-    }
-    // A tty whose device is `devicePath` (relative to devices/); "" for none.
-    void Tty(const std::string& name, const std::string& devicePath, const std::string& type = "")
-    {
-        const std::string dir = root + "/class/tty/" + name;
-        Dir(dir);
-        if (!devicePath.empty()) {
-            Dir(root + "/devices/" + devicePath);
-            Link(root + "/devices/" + devicePath, dir + "/device");
-        }
-        if (!type.empty())
-            File(dir + "/type", type);
-    }
-    void Driver(const std::string& devicePath, const std::string& driver, const std::string& bus = "any")
-    {
-        Dir(root + "/bus/" + bus + "/drivers/" + driver);
-        Link(root + "/bus/" + bus + "/drivers/" + driver, root + "/devices/" + devicePath + "/driver");
-    }
-    void UsbDevice(const std::string& devicePath, const std::string& vid, const std::string& pid, int bus, int dev,
-                   const std::string& product)
-    {
-        const std::string dir = root + "/devices/" + devicePath;
-        File(dir + "/idVendor", vid);
-        File(dir + "/idProduct", pid);
-        File(dir + "/busnum", std::to_string(bus));
-        File(dir + "/devnum", std::to_string(dev));
-        if (!product.empty())
-            File(dir + "/product", product);
-        Link(dir, root + "/bus/usb/devices/" + devicePath.substr(devicePath.rfind('/') + 1));
-    }
-
-    std::string base, root;
-};
+using testsupport::FakeSysfs;
 
 constexpr const char* kHub = "pci0000:00/0000:00:14.0/usb1";
 

@@ -10,6 +10,7 @@
 #include "ports/UsbPortTransport.h"
 #include "shell/MainFrame.h"
 #include "tests/shell/FakeFrameWindow.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -43,68 +44,22 @@ protected:
     }
 };
 
-class UsbPortFrameTest : public ::testing::Test {
+class UsbPortFrameTest : public testsupport::FrameTest<CSocketUsbFrame> {
 protected:
-    void SetUp() override
-    {
-        ResetDecodersToStart();
-        char tmpl[] = "/tmp/pelmora-usbframe-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
-        saved = {thePortList, thePortNumber, theBaudRate, thePortIndex};
-        platform::SetDebugOutputSink([](std::string_view) {});
-        frame = std::make_unique<CSocketUsbFrame>(window, "/pelmora-usbframe-" + std::to_string(getpid()));
-        ASSERT_EQ(frame->OnCreate(), 0);
-    }
+    UsbPortFrameTest() : FrameTest("usbframe") {}
     void TearDown() override
     {
-        frame->OnDestroy();
+        if (frame)
+            frame->OnDestroy();
         frame.reset();
         pump.DrainAll();
         if (peer >= 0)
             close(peer);
-        thePortList = saved.list;
-        thePortNumber = saved.number;
-        theBaudRate = saved.baud;
-        thePortIndex = saved.index;
-        platform::SetDebugOutputSink(nullptr);
-        theProfile().SetPath(savedProfile);
-        std::system(("rm -rf '" + dir + "'").c_str());
-        ResetDecodersToStart();
+        FrameTest::TearDown();
     }
-    void Connect(int portNumber)
-    {
-        window.onDialog = [portNumber] {
-            thePortNumber = portNumber;
-            return IDOK;
-        };
-        frame->OnConnect();
-        window.onDialog = nullptr;
-    }
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
-            pump.DrainAll();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
+    void Connect(int portNumber) { ConnectTo(portNumber, theBaudRate); }
 
-    platform::CTestPump pump;
-    CFakeFrameWindow window;
-    std::unique_ptr<CSocketUsbFrame> frame;
-    std::string dir, savedProfile;
     int peer = -1;
-    struct {
-        std::vector<SSerInfo> list;
-        int number;
-        DWORD baud;
-        int index;
-    } saved;
 };
 
 } // namespace
@@ -136,7 +91,7 @@ TEST_F(UsbPortFrameTest, ReceiverStreamIsDecodedCommandsGoOutAndUnplugIsReported
             off += size_t(n);
         }
     });
-    const bool all = PumpUntil([] { return theDataObjectBinaryMsg1.StoredCount() >= kFrames; });
+    const bool all = WaitFor([] { return theDataObjectBinaryMsg1.StoredCount() >= kFrames; });
     feeder.join();
     ASSERT_TRUE(all) << theDataObjectBinaryMsg1.StoredCount();
     EXPECT_EQ(theDataObjectBinaryMsg1.StoredCount(), std::uint64_t(kFrames));
@@ -156,7 +111,7 @@ TEST_F(UsbPortFrameTest, ReceiverStreamIsDecodedCommandsGoOutAndUnplugIsReported
     window.Forget();
     close(peer);
     peer = -1;
-    ASSERT_TRUE(PumpUntil([&] { return !window.boxes.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !window.boxes.empty(); }));
     std::this_thread::sleep_for(50ms);
     pump.DrainAll();
     ASSERT_EQ(window.boxes.size(), 1u);

@@ -6,16 +6,14 @@
 #include "ports/PortChoice.h"
 #include "shell/App.h"
 #include "shell/CommandLine.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace apptest {
@@ -23,12 +21,10 @@ namespace apptest {
 // Points theProfile() at an empty file of the test's own, and puts the globals start-up sets back.
 class CScopedProfile {
 public:
-    CScopedProfile() : m_old(theProfile().Path())
+    CScopedProfile()
     {
-        char dir[] = "/tmp/pelmora-app-XXXXXX";
-        m_dir = mkdtemp(dir) ? dir : "/tmp";
-        m_path = m_dir + "/pelmora.ini";
-        theProfile().SetPath(m_path);
+        if (!m_profile.Make("pelmora-app"))
+            ADD_FAILURE() << "no temporary profile";
         ResetLogSettings();
         theAutoConfigure = TRUE;
         thePortNumber = 1;
@@ -36,17 +32,15 @@ public:
     }
     ~CScopedProfile()
     {
-        std::remove(m_path.c_str());
-        rmdir(m_dir.c_str());
-        theProfile().SetPath(m_old);
+        m_profile.Restore();
         ResetLogSettings();
         theAutoConfigure = TRUE;
     }
-    const std::string& Path() const { return m_path; }
-    const std::string& Dir() const { return m_dir; }
+    std::string Path() const { return m_profile.File(); }
+    const std::string& Dir() const { return m_profile.Dir(); }
 
 private:
-    std::string m_old, m_dir, m_path;
+    testsupport::CTempProfile m_profile;
 };
 
 class CFakeView : public CViewBase {};

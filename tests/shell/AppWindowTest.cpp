@@ -13,10 +13,10 @@
 #include "shell/MainWindowChild.h"
 #include "shell/MsgTrace.h"
 #include "shell/MsgTraceView.h"
+#include "tests/support/QtTestApp.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -35,17 +35,9 @@ using apptest::CScopedProfile;
 namespace {
 
 template <typename Pred>
-bool SpinUntil(Pred done, int limitMs = 10000)
+bool SpinUntil(Pred done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return testsupport::SpinUntil(done, 10000, testsupport::EDeferredDeletes::kRun);
 }
 
 // Stands in for a view class that a later piece builds.
@@ -69,14 +61,7 @@ struct SBox {
 
 class AppWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "shell_app_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("shell_app_tests"); }
     void SetUp() override
     {
         RegisterMsgTraceView();

@@ -1,10 +1,10 @@
 #include "logging/LogSettings.h"
 #include "platform/Profile.h"
 #include "shell/CommandLine.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,18 +14,13 @@ class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/pelmora-cmdline-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedPath = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
+        ASSERT_TRUE(profile.Make("pelmora-cmdline"));
         ResetLogSettings();
         theAutoConfigure = TRUE;
     }
     void TearDown() override
     {
-        theProfile().SetPath(savedPath);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        profile.Restore();
         ResetLogSettings();
         theAutoConfigure = TRUE;
     }
@@ -36,7 +31,7 @@ protected:
         ParseCommandLine(int(args.size()), args.data(), info);
         return info;
     }
-    std::string dir, savedPath;
+    testsupport::CTempProfile profile;
 };
 
 } // namespace

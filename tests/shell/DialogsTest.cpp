@@ -8,7 +8,9 @@
 #include "platform/Profile.h"
 #include "platform/Ticks.h"
 #include "shell/CommandLine.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/StreamBuilder.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -38,14 +39,7 @@ template <class T> T* Control(QWidget& dlg, int id)
 
 class DialogsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "shell_dialogs_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("shell_dialogs_tests"); }
     void SetUp() override
     {
         ResetDecodersToStart();
@@ -55,24 +49,19 @@ protected:
             sent.emplace_back(text, size_t(length));
             return TRUE;
         });
-        char tmpl[] = "/tmp/pelmora-dialogs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
+        ASSERT_TRUE(profile.Make("pelmora-dialogs"));
     }
     void TearDown() override
     {
         theAutoConfigure = TRUE;
         theUserLocation = SUserLocation{};
-        theProfile().SetPath(savedProfile);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        profile.Restore();
         ResetDecodersToStart();
     }
 
     platform::CFakeClock clock;
     std::vector<std::string> sent;
-    std::string dir, savedProfile;
+    testsupport::CTempProfile profile;
 };
 
 } // namespace

@@ -8,9 +8,10 @@
 #include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
 #include "shell/MainWindow.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <chrono>
 #include <csignal>
@@ -25,25 +26,19 @@ namespace {
 
 using CChild = CChildProcess;
 
+// A configuration folder of the program's own, with its folder for the profile.
 class CTempConfig {
 public:
     CTempConfig()
     {
-        char dir[] = "/tmp/pelmora-e2e-XXXXXX";
-        m_dir = mkdtemp(dir) ? dir : "";
-        mkdir((m_dir + "/pelmora").c_str(), 0700);
+        if (m_dir.Make("pelmora-e2e"))
+            mkdir((m_dir.Path() + "/pelmora").c_str(), 0700);
     }
-    ~CTempConfig()
-    {
-        std::remove(Profile().c_str());
-        rmdir((m_dir + "/pelmora").c_str());
-        rmdir(m_dir.c_str());
-    }
-    const std::string& Dir() const { return m_dir; }
-    std::string Profile() const { return m_dir + "/pelmora/pelmora.ini"; }
+    const std::string& Dir() const { return m_dir.Path(); }
+    std::string Profile() const { return m_dir.Path() + "/pelmora/pelmora.ini"; }
 
 private:
-    std::string m_dir;
+    testsupport::CTempDir m_dir;
 };
 
 struct SStopCase {
@@ -82,11 +77,7 @@ TEST(PelmoraE2eTest, ReceivesFromTheSimulatorAndStopsCleanlyOnSignal)
 
 TEST(PelmoraE2eTest, InProcessBytesReachTheDecoders)
 {
-    static int argc = 1;
-    static char name[] = "pelmora_e2e_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
+    testsupport::EnsureQtApp<QApplication>("pelmora_e2e_tests");
 
     apptest::CScopedProfile profile;
     CChild sim;
@@ -111,11 +102,8 @@ TEST(PelmoraE2eTest, InProcessBytesReachTheDecoders)
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "COM43, 19200");
 
-    QElapsedTimer t;
-    t.start();
-    while (!theDataObjectMgr.IsMessageActive(3, TRUE) && t.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(theDataObjectMgr.IsMessageActive(3, TRUE)) << "no message 1 reached the decoders";
+    EXPECT_TRUE(testsupport::SpinUntil([] { return theDataObjectMgr.IsMessageActive(3, TRUE); }, 30000))
+        << "no message 1 reached the decoders";
     window->UpdateCommandUI();
     const QString connection = window->PaneText(res::ID_INDICATOR_CONNECTION);
     EXPECT_NE(connection, "No Communication");

@@ -14,25 +14,21 @@
 #include "ports/PortChoice.h"
 #include "shell/UserLocation.h"
 #include "tests/shell/FakeFrameWindow.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/FrameFixture.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -53,25 +49,8 @@ Bytes Msg1(WORD week, double seconds) { return CPayload(1).U16(2, week).F64(4, s
 Bytes Msg99(WORD week, double seconds) { return CPayload(99).U8(1, 18).U16(2, week).F64(4, seconds).Frame(); }
 Bytes Msg95(int n) { return CPayload(95).U16(0, WORD(n)).Frame(); }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        const auto end = text.find("\r\n", start);
-        if (end == std::string::npos)
-            break;
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
+using testsupport::Lines;
+using testsupport::ReadFile;
 
 class CLogFrame : public CMainFrame {
 public:
@@ -80,26 +59,14 @@ public:
     SLogFileState& PhaseState() { return m_phaseLogState; }
 };
 
-class MainFrameLogsTest : public ::testing::Test {
+class MainFrameLogsTest : public testsupport::FrameTest<CLogFrame> {
 protected:
+    MainFrameLogsTest() : FrameTest("framelogs") {}
     void SetUp() override
     {
-        ResetDecodersToStart();
         ResetLogSettings();
-        theUserLocation = SUserLocation{};
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
         theGpsUtcOffset = 18;
-        char tmpl[] = "/tmp/pelmora-framelogs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
-        platform::SetDebugOutputSink([this](std::string_view text) { debug += text; });
-        savedPort = thePortNumber;
-        savedBaud = theBaudRate;
-        static int counter = 0;
-        blockName = "/pelmora-framelogs-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        frame = std::make_unique<CLogFrame>(window, blockName);
-        ASSERT_EQ(frame->OnCreate(), 0);
         CaptureCommands();
         CLogFile::SetBrowseDialog([this](const CLogFile::SBrowseRequest& request, std::string& path) {
             browseRequests.push_back(request);
@@ -111,19 +78,9 @@ protected:
     {
         frame.reset();
         CLogFile::SetBrowseDialog(nullptr);
-        if (master >= 0)
-            close(master);
-        if (slave >= 0)
-            close(slave);
-        shm_unlink(blockName.c_str());
-        thePortNumber = savedPort;
-        theBaudRate = savedBaud;
-        platform::SetDebugOutputSink(nullptr);
-        theProfile().SetPath(savedProfile);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        pty.Close();
         ResetLogSettings();
-        theUserLocation = SUserLocation{};
-        ResetDecodersToStart();
+        FrameTest::TearDown();
     }
 
     // The commands the frame sends, kept instead of going to a port.
@@ -141,63 +98,17 @@ protected:
         Feed(Msg1(kWeek, seconds));
         pump.DrainAll();
     }
-    void OpenPty(int com)
-    {
-        termios raw {};
-        cfmakeraw(&raw);
-        char name[256] = {};
-        ASSERT_EQ(openpty(&master, &slave, name, &raw, nullptr), 0);
-        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM" + std::to_string(com), name));
-    }
     void ConnectTo(int port, DWORD baud)
     {
-        window.onDialog = [port, baud] {
-            thePortNumber = port;
-            theBaudRate = baud;
-            return IDOK;
-        };
-        frame->OnConnect();
-        window.onDialog = nullptr;
+        FrameTest::ConnectTo(port, baud);
         CaptureCommands();
-    }
-    bool WaitFor(const std::function<bool()>& done, int seconds = 60)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            pump.DrainAll();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    void WriteAll(int fd, const void* data, std::size_t n)
-    {
-        const char* p = static_cast<const char*>(data);
-        while (n > 0) {
-            const ssize_t w = write(fd, p, n);
-            if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
-                pump.DrainAll();
-                continue;
-            }
-            ASSERT_GT(w, 0);
-            p += w;
-            n -= std::size_t(w);
-        }
     }
 
     platform::CFakeClock clock;
-    platform::CTestPump pump;
-    CFakeFrameWindow window;
-    std::unique_ptr<CLogFrame> frame;
+    testsupport::CPseudoTerminal pty;
     std::vector<std::string> sent;
     std::vector<CLogFile::SBrowseRequest> browseRequests;
     std::string browseAnswer;
-    std::string dir, savedProfile, blockName, debug;
-    int master = -1, slave = -1;
-    int savedPort = 0;
-    DWORD savedBaud = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -372,24 +283,24 @@ TEST_F(MainFrameLogsTest, AnAutomaticPhaseLogSwitchesItsMessagesWhenItsFirstFile
 
 TEST_F(MainFrameLogsTest, AnAutomaticBinaryLogCopiesBytesOnlyOnceMessage1HasAWeek)
 {
-    OpenPty(3);
+    ASSERT_TRUE(pty.Open(3, true));
     ConnectTo(3, 115200);
     ASSERT_TRUE(frame->IsOpen());
     theBinLogAutoLog = TRUE;
     frame->StartBinaryLog((dir + "/raw").c_str());
 
     const Bytes early = streambuilder::Cat({Msg99(0, 0), Msg1(0, 100.0)});
-    WriteAll(master, early.data(), early.size());
+    pty.Write(early);
     ASSERT_TRUE(WaitFor([] { return theDataObjectBinaryMsg1.StoredCount() >= 1; }));
     EXPECT_FALSE(frame->IsBinaryLogOpen());
 
     const Bytes first = Msg1(kWeek, kBeforeMidnight);
-    WriteAll(master, first.data(), first.size());
+    pty.Write(first);
     ASSERT_TRUE(WaitFor([] { return theDataObjectBinaryMsg1.StoredCount() >= 2; }));
     // The chunk that brought the valid epoch opened the file and is its first content.
     ASSERT_TRUE(frame->IsBinaryLogOpen());
     const Bytes later = streambuilder::Cat({Msg99(kWeek, kBeforeMidnight), Msg95(3)});
-    WriteAll(master, later.data(), later.size());
+    pty.Write(later);
     ASSERT_TRUE(WaitFor([] { return theDataObjectBinaryMsg95.StoredCount() >= 1; }));
     frame->OnLogBinaryData();
     const Bytes expected = streambuilder::Cat({first, later});
@@ -419,35 +330,28 @@ TEST_F(MainFrameLogsTest, ADailyFileThatCannotOpenIsReportedOnceAndRetried)
 TEST_F(MainFrameLogsTest, AFullDiskStopsTheLogWithOneReport)
 {
     const std::string path = dir + "/full.log";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        rlimit limit{2000, 2000};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    const int code = testsupport::RunWithFileSizeLimit(2000, [&] {
         theLogInterval = 0;
         frame->StartTextLog(path.c_str());
         if (!frame->IsTextLogOpen())
-            _exit(10);
+            return 10;
         for (int i = 0; i < 40; ++i)
             Epoch(kBeforeMidnight + i);
-        int code = 0;
+        int bits = 0;
         if (frame->IsTextLogOpen())
-            code |= 1;
+            bits |= 1;
         if (window.boxes.size() != 1)
-            code |= 2;
+            bits |= 2;
         else if (window.boxes[0].text.find("Data log stopped") == std::string::npos)
-            code |= 4;
+            bits |= 4;
         // Still working: bytes are decoded, commands go out.
         Feed(Msg95(1));
         pump.DrainAll();
         if (theDataObjectBinaryMsg95.StoredCount() != 1)
-            code |= 8;
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+            bits |= 8;
+        return bits;
+    });
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFile(path).size(), 2000u);
 }
 
@@ -480,38 +384,14 @@ TEST_F(MainFrameLogsTest, ConfiguringTheErrorModeAsksForALocationWhenThereIsNone
 // port and keeps what it passed while the binary log was open.
 TEST_F(MainFrameLogsTest, TheBinaryLogIsAByteForByteCopyOfWhatTheReceiverSent)
 {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t sim = fork();
-    ASSERT_GE(sim, 0);
-    if (sim == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl(PELMORA_RECEIVER_SIM, PELMORA_RECEIVER_SIM, "--all", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
+    CChildProcess sim;
     std::string simPath;
-    char c;
-    pollfd p{out[0], POLLIN, 0};
-    while (poll(&p, 1, 60000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
-        simPath += c;
-    close(out[0]);
-    struct SStop {
-        pid_t pid;
-        ~SStop()
-        {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-    } stopSim{sim};
+    ASSERT_TRUE(sim.Start(PELMORA_RECEIVER_SIM, {"--all"}, {}, &simPath));
     ASSERT_FALSE(simPath.empty());
     const int receiver = open(simPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(receiver, 0);
 
-    OpenPty(9);
+    ASSERT_TRUE(pty.Open(9, true));
     ConnectTo(9, 115200);
     ASSERT_TRUE(frame->IsOpen());
     const std::string path = dir + "/sim.bin";
@@ -526,7 +406,7 @@ TEST_F(MainFrameLogsTest, TheBinaryLogIsAByteForByteCopyOfWhatTheReceiverSent)
             char buf[512];
             const ssize_t n = read(receiver, buf, sizeof buf);
             if (n > 0) {
-                WriteAll(master, buf, std::size_t(n));
+                pty.Write(buf, std::size_t(n), [this] { pump.DrainAll(); });
                 passed.append(buf, std::size_t(n));
             }
         }

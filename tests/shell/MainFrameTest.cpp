@@ -14,6 +14,8 @@
 #include "ports/PlaybackProducer.h"
 #include "ports/PortChoice.h"
 #include "tests/shell/FakeFrameWindow.h"
+#include "tests/support/FrameFixture.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +26,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
-#include <poll.h>
-#include <pty.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -115,114 +115,22 @@ protected:
     }
 };
 
-class MainFrameTest : public ::testing::Test {
+class MainFrameTest : public testsupport::FrameTest<CSpyFrame> {
 protected:
-    void SetUp() override
-    {
-        ResetDecodersToStart();
-        char tmpl[] = "/tmp/pelmora-frame-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
-        platform::SetDebugOutputSink([this](std::string_view text) { debug += text; });
-        savedPort = thePortNumber;
-        savedBaud = theBaudRate;
-        savedIndex = thePortIndex;
-        savedList = thePortList;
-        static int counter = 0;
-        blockName = "/pelmora-frametest-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-
-        frame = std::make_unique<CSpyFrame>(window, blockName);
-        ASSERT_EQ(frame->OnCreate(), 0);
-    }
+    MainFrameTest() : FrameTest("frametest") {}
     void TearDown() override
     {
         frame.reset();
-        ClosePty();
-        shm_unlink(blockName.c_str());
-        thePortNumber = savedPort;
-        theBaudRate = savedBaud;
-        thePortIndex = savedIndex;
-        thePortList = savedList;
-        platform::SetDebugOutputSink(nullptr);
-        theProfile().SetPath(savedProfile);
-        std::system(("rm -rf '" + dir + "'").c_str());
-        ResetDecodersToStart();
+        pty.Close();
+        FrameTest::TearDown();
     }
 
-    // A pseudo-terminal whose slave is COM `com`. The slave stays open here as well, so the line
-    // lives on between the frame's closes and opens.
-    void OpenPty(int com)
-    {
-        char name[256] = {};
-        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM" + std::to_string(com), name));
-    }
-    void ClosePty()
-    {
-        if (master >= 0)
-            close(master);
-        if (slave >= 0)
-            close(slave);
-        master = slave = -1;
-    }
+    void OpenPty(int com) { ASSERT_TRUE(pty.Open(com)); }
 
-    // Chooses a port the way the Open Receiver dialog's OK does, and connects through the command.
-    void ConnectTo(int port, DWORD baud)
-    {
-        window.onDialog = [port, baud] {
-            thePortNumber = port;
-            theBaudRate = baud;
-            return IDOK;
-        };
-        frame->OnConnect();
-        window.onDialog = nullptr;
-    }
     void ConnectSerial(int com = 2, DWORD baud = 19200)
     {
         OpenPty(com);
         ConnectTo(com, baud);
-    }
-
-    bool WaitFor(const std::function<bool()>& done, int seconds = 60)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            pump.DrainAll();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    void WriteMaster(const Bytes& data)
-    {
-        size_t sent = 0;
-        while (sent < data.size()) {
-            const ssize_t n = write(master, data.data() + sent, data.size() - sent);
-            ASSERT_GT(n, 0);
-            sent += size_t(n);
-        }
-    }
-    // What the frame sent to the receiver, as the master sees it: at least `n` bytes.
-    std::string ReadMaster(size_t n)
-    {
-        std::string out;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
-            char buf[256];
-            const ssize_t got = read(master, buf, sizeof buf);
-            if (got <= 0)
-                break;
-            out.append(buf, size_t(got));
-        }
-        return out;
     }
 
     std::vector<std::string> BoxTexts() const
@@ -234,15 +142,7 @@ protected:
     }
 
     platform::CFakeClock clock;
-    platform::CTestPump pump;
-    CFakeFrameWindow window;
-    std::unique_ptr<CSpyFrame> frame;
-    std::string dir, savedProfile, blockName, debug;
-    int master = -1, slave = -1;
-    int savedPort = 0;
-    DWORD savedBaud = 0;
-    int savedIndex = -1;
-    std::vector<SSerInfo> savedList;
+    testsupport::CPseudoTerminal pty;
 };
 
 } // namespace
@@ -280,7 +180,7 @@ TEST_F(MainFrameTest, SerialConnectCarriesBytesBothWaysAndDisconnectForgetsTheRe
     EXPECT_EQ(frame->OnUpdateConnectionPane(), "No Communication");
 
     // Received bytes reach the decoders through the port's notification and the pump.
-    WriteMaster(streambuilder::Cat({Msg99(0), Msg1(1800, 4)}));
+    pty.Write(streambuilder::Cat({Msg99(0), Msg1(1800, 4)}));
     ASSERT_TRUE(WaitFor([] { return theDataObjectBinaryMsg1.StoredCount() >= 1; }));
     EXPECT_EQ(theDataObjectBinaryMsg99.StoredCount(), 1u);
     EXPECT_EQ(frame->OnUpdateConnectionPane(), "3-D DIFF");
@@ -288,9 +188,9 @@ TEST_F(MainFrameTest, SerialConnectCarriesBytesBothWaysAndDisconnectForgetsTheRe
 
     // Commands leave through the frame, directly and from the decoder manager.
     EXPECT_TRUE(frame->SendToReceiver("$JI\r", 4, TRUE));
-    EXPECT_EQ(ReadMaster(4), "$JI\r");
+    EXPECT_EQ(pty.Read(4), "$JI\r");
     theDataObjectMgr.SendOff(5, TRUE);
-    EXPECT_EQ(ReadMaster(11), "$JBIN,99,0\r");
+    EXPECT_EQ(pty.Read(11), "$JBIN,99,0\r");
     EXPECT_TRUE(window.boxes.empty());
 
     // Only "Yes" disconnects.
@@ -323,7 +223,7 @@ TEST_F(MainFrameTest, SerialConnectCarriesBytesBothWaysAndDisconnectForgetsTheRe
 TEST_F(MainFrameTest, CancellingTheDialogLeavesConnectionAndDecodersAlone)
 {
     ConnectSerial(2, 19200);
-    WriteMaster(Msg1(1800));
+    pty.Write(Msg1(1800));
     ASSERT_TRUE(WaitFor([] { return theDataObjectBinaryMsg1.StoredCount() >= 1; }));
     window.Forget();
 
@@ -393,7 +293,7 @@ TEST_F(MainFrameTest, APortThatDoesNotOpenIsReportedAndLeftClosed)
         SCOPED_TRACE(c.what);
         frame = std::make_unique<CSpyFrame>(window, blockName);
         frame->OnCreate();
-        ClosePty();
+        pty.Close();
         shm_unlink(blockName.c_str());
         c.prepare();
         window.Forget();
@@ -614,8 +514,7 @@ TEST_F(MainFrameTest, ALostSerialDeviceClosesThePort)
 {
     ConnectSerial(2, 19200);
     theMsgAgeA = 100;
-    close(master);
-    master = -1;
+    pty.CloseMaster();
     ASSERT_TRUE(WaitFor([&] { return !frame->IsOpen(); }));
     EXPECT_EQ(window.Pane(ID_INDICATOR_PORT), "Not Open");
     EXPECT_EQ(theMsgAgeA, 5u);

@@ -16,6 +16,7 @@
 #include "shell/CommandLine.h"
 #include "shell/UserLocation.h"
 #include "tests/shell/FakeFrameWindow.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
@@ -87,25 +88,12 @@ protected:
     std::unique_ptr<IUsbPort> OpenUsbPort(HWND) override { return std::make_unique<CRecordingUsbPort>(written); }
 };
 
-class MainFrameTimerTest : public ::testing::Test {
+class MainFrameTimerTest : public testsupport::FrameTest<CTimerFrame> {
 protected:
+    MainFrameTimerTest() : FrameTest("timertest") {}
     void SetUp() override
     {
-        ResetDecodersToStart();
-        theUserLocation = SUserLocation{};
-        theAutoConfigure = TRUE;
-        char tmpl[] = "/tmp/pelmora-timer-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
-        platform::SetDebugOutputSink([](std::string_view) {});
-        savedPort = thePortNumber;
-        savedIndex = thePortIndex;
-        savedList = thePortList;
-
-        frame = std::make_unique<CTimerFrame>(window, "/pelmora-timertest-" + std::to_string(getpid()));
-        ASSERT_EQ(frame->OnCreate(), 0);
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
         thePortList = {SSerInfo{"/dev/bus/usb/001/004", "USB1", "Receiver USB", TRUE, ""}};
         thePortIndex = 0;
         window.onDialog = [] {
@@ -114,19 +102,6 @@ protected:
         };
         frame->OnConnect();
         ASSERT_TRUE(frame->IsOpen());
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        thePortNumber = savedPort;
-        thePortIndex = savedIndex;
-        thePortList = savedList;
-        theAutoConfigure = TRUE;
-        theUserLocation = SUserLocation{};
-        platform::SetDebugOutputSink(nullptr);
-        theProfile().SetPath(savedProfile);
-        std::system(("rm -rf '" + dir + "'").c_str());
-        ResetDecodersToStart();
     }
 
     // One second passes and the timer fires; returns what the frame sent on this tick.
@@ -156,13 +131,6 @@ protected:
     }
 
     platform::CFakeClock clock;
-    platform::CTestPump pump;
-    CFakeFrameWindow window;
-    std::unique_ptr<CTimerFrame> frame;
-    std::string dir, savedProfile;
-    int savedPort = 0;
-    int savedIndex = -1;
-    std::vector<SSerInfo> savedList;
 };
 
 } // namespace
@@ -463,7 +431,7 @@ TEST_F(MainFrameTimerTest, ConfigureLocationRunsTheDialogTheWindowGave)
 }
 
 #ifdef PELMORA_RECEIVER_SIM
-#include "../support/ReceiverSimProcess.h"
+#include "tests/support/ReceiverSimProcess.h"
 
 namespace {
 
@@ -474,40 +442,9 @@ public:
 };
 
 // On the real clock, with the timer fired once a second as the window's timer would.
-class MainFrameSimTest : public ::testing::Test {
+class MainFrameSimTest : public testsupport::FrameTest<CTimerFrame> {
 protected:
-    void SetUp() override
-    {
-        ResetDecodersToStart();
-        theUserLocation = SUserLocation{};
-        theAutoConfigure = TRUE;
-        char tmpl[] = "/tmp/pelmora-timersim-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
-        platform::SetDebugOutputSink([](std::string_view) {});
-        savedPort = thePortNumber;
-        savedBaud = theBaudRate;
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        thePortNumber = savedPort;
-        theBaudRate = savedBaud;
-        theUserLocation = SUserLocation{};
-        platform::SetDebugOutputSink(nullptr);
-        theProfile().SetPath(savedProfile);
-        std::system(("rm -rf '" + dir + "'").c_str());
-        ResetDecodersToStart();
-    }
-
-    platform::CTestPump pump;
-    CFakeFrameWindow window;
-    std::unique_ptr<CTimerFrame> frame;
-    std::string dir, savedProfile;
-    int savedPort = 0;
-    DWORD savedBaud = 0;
+    MainFrameSimTest() : FrameTest("timersim", false) {}
 };
 
 } // namespace
@@ -516,7 +453,7 @@ TEST_F(MainFrameSimTest, TheSimulatedReceiverIsIdentifiedWithinTenSeconds)
 {
     CSimulatedReceiver sim(theProfile().Path(), 11);
     ASSERT_TRUE(sim.Started());
-    frame = std::make_unique<CTimerFrame>(window, "/pelmora-timersim-" + std::to_string(getpid()));
+    frame = std::make_unique<CTimerFrame>(window, blockName);
     ASSERT_EQ(frame->OnCreate(), 0);
     // An open view asks for its message on its first refresh, as the GPS solution view does.
     frame->SetViewRefresh([](unsigned tick) {

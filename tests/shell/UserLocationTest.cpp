@@ -7,6 +7,7 @@
 #include "decode/GpsTime.h"
 #include "platform/Profile.h"
 #include "tests/support/StreamBuilder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,12 @@ protected:
     {
         ResetDecodersToStart();
         theUserLocation = SUserLocation{};
-        char tmpl[] = "/tmp/pelmora-location-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        savedProfile = theProfile().Path();
-        theProfile().SetPath(dir + "/pelmora.ini");
+        ASSERT_TRUE(profile.Make("pelmora-location"));
     }
     void TearDown() override
     {
         theUserLocation = SUserLocation{};
-        theProfile().SetPath(savedProfile);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        profile.Restore();
         ResetDecodersToStart();
     }
     void Store(const char* lat, const char* lon, const char* height)
@@ -52,7 +48,7 @@ protected:
         ASSERT_TRUE(theProfile().WriteString("Location", "Height", height));
     }
 
-    std::string dir, savedProfile;
+    testsupport::CTempProfile profile;
 };
 
 } // namespace

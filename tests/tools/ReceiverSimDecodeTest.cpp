@@ -8,6 +8,8 @@
 #include "platform/LittleEndian.h"
 #include "platform/Profile.h"
 #include "platform/Ticks.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 #include "tools/receiver_sim/SimReceiver.h"
 #ifdef RECEIVER_SIM_HAVE_WAAS
 #include "decode/WaasDecoder.h"
@@ -59,24 +61,13 @@ protected:
     // The program's own recording of kSeconds seconds.
     static std::string Record(std::uint64_t seed)
     {
-        char dir[] = "/tmp/simrecXXXXXX";
-        if (!mkdtemp(dir))
+        testsupport::CTempDir dir;
+        if (!dir.Make("simrec"))
             return {};
-        const std::string file = std::string(dir) + "/rec.bin";
+        const std::string file = dir.Path() + "/rec.bin";
         const std::string command = std::string("'") + RECEIVER_SIM_PATH + "' --record '" + file + "' --seconds " +
                                     std::to_string(kSeconds) + " --seed " + std::to_string(seed);
-        std::string bytes;
-        if (std::system(command.c_str()) == 0) {
-            if (FILE* f = std::fopen(file.c_str(), "rb")) {
-                char buf[65536];
-                for (std::size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;)
-                    bytes.append(buf, k);
-                std::fclose(f);
-            }
-        }
-        unlink(file.c_str());
-        rmdir(dir);
-        return bytes;
+        return std::system(command.c_str()) == 0 ? testsupport::ReadFile(file) : std::string();
     }
 
     platform::CFakeClock clock;
@@ -201,10 +192,8 @@ TEST_F(SimThroughDecoders, FaultsOnTheLineAreSkippedNotFatal)
 TEST_F(SimThroughDecoders, SbasMessagesDecodeIntoAMaskAndAGrid)
 {
     // The SBAS decoder keeps its masks in the profile: a scratch one.
-    char dir[] = "/tmp/simwaasXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string oldPath = theProfile().Path();
-    theProfile().SetPath(std::string(dir) + "/pelmora.ini");
+    testsupport::CTempProfile profile;
+    ASSERT_TRUE(profile.Make("simwaas"));
     WaasClearState();
 
     CSimReceiver sim(SSimConfig{});
@@ -233,8 +222,5 @@ TEST_F(SimThroughDecoders, SbasMessagesDecodeIntoAMaskAndAGrid)
     }
 
     WaasClearState();
-    theProfile().SetPath(oldPath);
-    unlink((std::string(dir) + "/pelmora.ini").c_str());
-    rmdir(dir);
 }
 #endif

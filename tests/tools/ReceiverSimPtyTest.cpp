@@ -3,7 +3,9 @@
 #include "decode/MsgLayouts.h"
 #include "platform/LittleEndian.h"
 #include "platform/Profile.h"
-#include "../support/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -91,13 +93,6 @@ std::vector<std::string> Msg1Frames(const std::string& s)
     return frames;
 }
 
-std::string TempDir()
-{
-    std::string tmpl = ::testing::TempDir() + "simptyXXXXXX";
-    char* made = mkdtemp(tmpl.data());
-    return made ? std::string(made) : std::string();
-}
-
 } // namespace
 
 TEST(SimPty, AnswersTheIdentityQueryAndSendsMessage1OnceASecond)
@@ -130,8 +125,9 @@ TEST(SimPty, AnswersTheIdentityQueryAndSendsMessage1OnceASecond)
 
 TEST(SimPty, LinksWritesTheProfileAndHangsUp)
 {
-    const std::string dir = TempDir();
-    ASSERT_FALSE(dir.empty());
+    testsupport::CTempDir temp;
+    ASSERT_TRUE(temp.Make("simpty"));
+    const std::string& dir = temp.Path();
     const std::string link = dir + "/receiver";
     const std::string ini = dir + "/pelmora.ini";
     CSimProcess sim;
@@ -146,27 +142,16 @@ TEST(SimPty, LinksWritesTheProfileAndHangsUp)
     // After the hang-up the program ends by itself and takes its link along.
     EXPECT_EQ(sim.WaitExit(), 0);
     EXPECT_NE(access(link.c_str(), F_OK), 0);
-    unlink(ini.c_str());
-    rmdir(dir.c_str());
 }
 
 TEST(SimPty, RecordsSimulatedSecondsToAFile)
 {
-    const std::string dir = TempDir();
-    ASSERT_FALSE(dir.empty());
-    const std::string file = dir + "/rec.bin";
+    testsupport::CTempDir temp;
+    ASSERT_TRUE(temp.Make("simpty"));
+    const std::string file = temp.Path() + "/rec.bin";
     CSimProcess sim;
     // A record run prints nothing and ends; Start fails on the missing path line.
     EXPECT_FALSE(sim.Start({"--record", file, "--seconds", "3", "--seed", "5"}));
     EXPECT_EQ(sim.WaitExit(), 0);
-    FILE* f = std::fopen(file.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::string bytes;
-    char buf[4096];
-    for (std::size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;)
-        bytes.append(buf, k);
-    std::fclose(f);
-    EXPECT_EQ(Msg1Frames(bytes).size(), 3u);
-    unlink(file.c_str());
-    rmdir(dir.c_str());
+    EXPECT_EQ(Msg1Frames(testsupport::ReadFile(file)).size(), 3u);
 }

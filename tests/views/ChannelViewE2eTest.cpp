@@ -11,11 +11,11 @@
 #include "shell/DocumentRefresh.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
+#include "tests/support/QtTestApp.h"
 #include "tools/receiver_sim/SimReceiver.h"
 #include "views/ChannelViews.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -142,23 +142,11 @@ private:
 // asks for while no log is open.
 bool IsViewRequest(const std::string& c) { return c == "$JBIN,99,1" || c == "$JBIN,89,1"; }
 
-template <class Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
+using testsupport::SpinUntil;
 
 TEST(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
 {
-    static int argc = 1;
-    static char name[] = "views_e2e_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
+    testsupport::EnsureQtApp<QApplication>("views_e2e_tests");
 
     apptest::CScopedProfile profile;
     CSimOnPty sim;
@@ -197,9 +185,9 @@ TEST(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
                 return true;
         return false;
     };
-    ASSERT_TRUE(WaitFor([&] { return !calls.empty(); }, 5000)) << "no timer call";
-    EXPECT_TRUE(WaitFor(filled, 8000)) << "the table did not fill";
-    WaitFor([] { return false; }, 1500); // a paint or two more
+    ASSERT_TRUE(SpinUntil([&] { return !calls.empty(); }, 5000)) << "no timer call";
+    EXPECT_TRUE(SpinUntil(filled, 8000)) << "the table did not fill";
+    SpinUntil([] { return false; }, 1500); // a paint or two more
     if (const char* shot = std::getenv("PELMORA_SCREENSHOT"))
         window->grab().save(shot);
 
@@ -211,8 +199,8 @@ TEST(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
             n += c.text == "$JBIN,99,1";
         return n;
     };
-    EXPECT_TRUE(WaitFor([&] { return requests() >= 2; }, 25000)) << "no second request";
-    EXPECT_TRUE(WaitFor(filled, 8000));
+    EXPECT_TRUE(SpinUntil([&] { return requests() >= 2; }, 25000)) << "no second request";
+    EXPECT_TRUE(SpinUntil(filled, 8000));
 
     std::vector<size_t> askingCalls;
     for (const auto& c : sim.Commands()) {

@@ -6,6 +6,7 @@
 #include "elements/DrawChan.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtPump.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/StreamBuilder.h"
 #include "views/ChannelViews.h"
 
@@ -22,14 +23,7 @@
 
 namespace {
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "views_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
+void EnsureApp() { testsupport::EnsureQtApp<QApplication>("views_tests"); }
 
 streambuilder::Bytes Msg99(int prn, bool mm = false)
 {

@@ -2,6 +2,8 @@
 // placed by its alignment.
 #include "platform/qt/QtDrawSurface.h"
 
+#include "tests/support/QtTestApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,14 +17,7 @@
 
 namespace {
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "views_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
+void EnsureApp() { testsupport::EnsureQtApp<QApplication>("views_tests"); }
 
 using Pixels = std::set<std::pair<int, int>>;
 
