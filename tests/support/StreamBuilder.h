@@ -56,21 +56,22 @@ inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 // A frame around any payload: "$BIN", id, length, payload, sum of the payload bytes, CR LF.
 inline Bytes Frame(WORD id, const Bytes& payload)
 {
-    Bytes f(8);
+    const std::size_t n = payload.size();
+    Bytes f(n + 12);
     f[0] = '$';
     f[1] = 'B';
     f[2] = 'I';
     f[3] = 'N';
     le::PutU16(f.data(), 4, id);
-    le::PutU16(f.data(), 6, WORD(payload.size()));
-    f.insert(f.end(), payload.begin(), payload.end());
+    le::PutU16(f.data(), 6, WORD(n));
     WORD sum = 0;
-    for (BYTE b : payload)
-        sum = WORD(sum + b);
-    f.push_back(BYTE(sum & 0xFF));
-    f.push_back(BYTE(sum >> 8));
-    f.push_back(0x0D);
-    f.push_back(0x0A);
+    for (std::size_t i = 0; i < n; ++i) {
+        f[8 + i] = payload[i];
+        sum = WORD(sum + payload[i]);
+    }
+    le::PutU16(f.data(), 8 + n, sum);
+    f[10 + n] = 0x0D;
+    f[11 + n] = 0x0A;
     return f;
 }
 
