@@ -347,9 +347,9 @@ LRESULT CMainFrame::OnUsbData(WPARAM wParam, LPARAM)
 {
     if (!m_usbOpen || !m_usbPort)
         return 1;
-    char buffer[kChunkSize];
     // The port puts a 0 byte behind what it copies.
-    const unsigned want = static_cast<unsigned>(std::min<WPARAM>(wParam, kChunkSize - 1));
+    char buffer[kChunkSize + 1];
+    const unsigned want = static_cast<unsigned>(std::min<WPARAM>(wParam, kChunkSize));
     const int status = m_usbPort->Read(buffer, want);
     // A short read is no failure: its bytes are as good as any.
     if (status < 0 && status != IUsbPort::kShortTransfer)

@@ -459,10 +459,10 @@ TEST_F(MainFrameTest, UsbConnectionReadsWhatThePortTookAndSends)
     EXPECT_EQ(theDataObjectBinaryMsg1.StoredCount(), 1u);
     EXPECT_FALSE(frame->SendToReceiver("$JI\r", 4, FALSE));
     frame->usb->status = 0;
-    // Hostile counts are cut to the buffer.
+    // Hostile counts are cut to the buffer, which holds a whole 1024-byte posting.
     frame->usb->queued.assign(5000, 'A');
     frame->OnUsbData(WPARAM(1) << 20, 0);
-    EXPECT_EQ(frame->usb->queued.size(), 5000u - (CMainFrame::kChunkSize - 1));
+    EXPECT_EQ(frame->usb->queued.size(), 5000u - CMainFrame::kChunkSize);
 
     window.Forget();
     frame->OnUsbOverflow(0, 0);
