@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 struct RECT {
     std::int32_t left = 0;
@@ -103,15 +104,15 @@ class IDrawSurface {
 public:
     virtual ~IDrawSurface() = default;
 
-    // Each returns what was selected before.
-    virtual SPen SelectPen(const SPen& pen) = 0;
-    virtual SBrush SelectBrush(const SBrush& brush) = 0;
-    virtual COLORREF SetTextColor(COLORREF color) = 0;
-    virtual COLORREF SetBkColor(COLORREF color) = 0;
-    virtual int SetBkMode(int mode) = 0;
-    virtual UINT SetTextAlign(UINT align) = 0;
+    // The selected state is the same on every surface; each returns what was selected before.
+    SPen SelectPen(const SPen& pen) { return std::exchange(m_pen, pen); }
+    SBrush SelectBrush(const SBrush& brush) { return std::exchange(m_brush, brush); }
+    COLORREF SetTextColor(COLORREF color) { return std::exchange(m_textColor, color); }
+    COLORREF SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color); }
+    int SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
+    UINT SetTextAlign(UINT align) { return std::exchange(m_align, align); }
 
-    virtual void MoveTo(int x, int y) = 0;
+    void MoveTo(int x, int y) { m_pos = {x, y}; }
     // From the current position to (x, y), the end point left out; (x, y) becomes current.
     virtual void LineTo(int x, int y) = 0;
     // Outline with the pen over [left, right) x [top, bottom), inside filled with the brush.
@@ -137,4 +138,13 @@ public:
         brush.color = stock == BLACK_BRUSH ? RGB(0, 0, 0) : RGB(255, 255, 255);
         return SelectBrush(brush);
     }
+
+protected:
+    SPen m_pen;
+    SBrush m_brush;
+    COLORREF m_textColor = 0;
+    COLORREF m_bkColor = RGB(255, 255, 255);
+    int m_bkMode = OPAQUE;
+    UINT m_align = TA_LEFT | TA_TOP;
+    POINT m_pos{};
 };

@@ -32,14 +32,6 @@ public:
     void SetMeasure(std::function<SIZE(std::string_view)> measure) { m_measure = std::move(measure); }
     void SetClipBox(const RECT& clip) { m_clip = clip; }
 
-    SPen SelectPen(const SPen& pen) override { return std::exchange(m_pen, pen); }
-    SBrush SelectBrush(const SBrush& brush) override { return std::exchange(m_brush, brush); }
-    COLORREF SetTextColor(COLORREF color) override { return std::exchange(m_textColor, color); }
-    COLORREF SetBkColor(COLORREF color) override { return std::exchange(m_bkColor, color); }
-    int SetBkMode(int mode) override { return std::exchange(m_bkMode, mode); }
-    UINT SetTextAlign(UINT align) override { return std::exchange(m_align, align); }
-
-    void MoveTo(int x, int y) override { m_pos = {x, y}; }
     void LineTo(int x, int y) override
     {
         SOp op;
@@ -101,13 +93,6 @@ private:
     RECT m_clip;
     std::function<SIZE(std::string_view)> m_measure;
     std::vector<SOp> m_ops;
-    SPen m_pen;
-    SBrush m_brush;
-    COLORREF m_textColor = 0;
-    COLORREF m_bkColor = RGB(255, 255, 255);
-    int m_bkMode = OPAQUE;
-    UINT m_align = TA_LEFT | TA_TOP;
-    POINT m_pos;
     int m_measured = 0;
 };
 

@@ -47,20 +47,11 @@ CQtDrawSurface::CQtDrawSurface() : m_font(CellFont()) {}
 
 CQtDrawSurface::~CQtDrawSurface() = default;
 
-SPen CQtDrawSurface::SelectPen(const SPen& pen) { return std::exchange(m_pen, pen); }
-SBrush CQtDrawSurface::SelectBrush(const SBrush& brush) { return std::exchange(m_brush, brush); }
-COLORREF CQtDrawSurface::SetTextColor(COLORREF color) { return std::exchange(m_textColor, color); }
-COLORREF CQtDrawSurface::SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color); }
-int CQtDrawSurface::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
-UINT CQtDrawSurface::SetTextAlign(UINT align) { return std::exchange(m_align, align); }
-
 void CQtDrawSurface::Fill(int left, int top, int right, int bottom, COLORREF color)
 {
     if (m_painter && right > left && bottom > top)
         m_painter->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(color));
 }
-
-void CQtDrawSurface::MoveTo(int x, int y) { m_pos = {x, y}; }
 
 // Bresenham from the current position, the end point left out (a one-pixel pen).
 void CQtDrawSurface::LineTo(int x, int y)

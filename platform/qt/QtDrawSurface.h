@@ -25,13 +25,6 @@ public:
     CQtDrawSurface();
     ~CQtDrawSurface() override;
 
-    SPen SelectPen(const SPen& pen) override;
-    SBrush SelectBrush(const SBrush& brush) override;
-    COLORREF SetTextColor(COLORREF color) override;
-    COLORREF SetBkColor(COLORREF color) override;
-    int SetBkMode(int mode) override;
-    UINT SetTextAlign(UINT align) override;
-    void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void FillSolidRect(const RECT& rc, COLORREF color) override;
@@ -45,13 +38,6 @@ private:
     QPainter* m_painter = nullptr;
     QRect m_clip;
     QFont m_font;
-    SPen m_pen;
-    SBrush m_brush;
-    COLORREF m_textColor = 0;
-    COLORREF m_bkColor = RGB(255, 255, 255);
-    int m_bkMode = OPAQUE;
-    UINT m_align = TA_LEFT | TA_TOP;
-    POINT m_pos;
 };
 
 } // namespace platform
