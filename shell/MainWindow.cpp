@@ -216,20 +216,29 @@ void CMainWindow::BuildMenuBar(int resourceId)
     if (resourceId == m_menuId)
         return;
     m_menuId = resourceId;
-    QMenuBar* bar = menuBar();
-    bar->clear();
-    for (const res::SMenuPopup* popup : res::MenuBar(resourceId)) {
-        QMenu* menu = bar->addMenu(QString::fromLatin1(popup->title));
-        for (const res::SMenuItem& item : popup->items) {
-            if (item.id == 0)
-                menu->addSeparator();
-            else if (QAction* action = Action(item.id))
-                menu->addAction(action);
+    // Kinds that share a menu table share its menus; each table's menus are made once and kept, so
+    // switching kinds only swaps the bar's entries.
+    const std::span<const res::SMenuPopup* const> popups = res::MenuBar(resourceId);
+    QList<QAction*>& entries = m_menuSets[popups.data()];
+    if (entries.isEmpty()) {
+        for (const res::SMenuPopup* popup : popups) {
+            auto* menu = new QMenu(QString::fromLatin1(popup->title), this);
+            for (const res::SMenuItem& item : popup->items) {
+                if (item.id == 0)
+                    menu->addSeparator();
+                else if (QAction* action = Action(item.id))
+                    menu->addAction(action);
+            }
+            connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+            if (popup->windowList)
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { ListWindows(menu); });
+            entries.append(menu->menuAction());
         }
-        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
-        if (popup->windowList)
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { ListWindows(menu); });
     }
+    QMenuBar* bar = menuBar();
+    for (QAction* a : bar->actions())
+        bar->removeAction(a);
+    bar->addActions(entries);
 }
 
 void CMainWindow::ListWindows(QMenu* menu)

@@ -5,6 +5,7 @@
 #include "shell/App.h"
 #include "shell/FrameWindow.h"
 
+#include <QList>
 #include <QMainWindow>
 
 #include <functional>
@@ -20,6 +21,9 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+namespace res {
+struct SMenuPopup;
+}
 
 class CMainWindow : public QMainWindow,
                     public IFrameWindow,
@@ -108,6 +112,8 @@ private:
     std::map<UINT, QLabel*> m_panes;
     QLabel* m_status2Panes[kStatus2PaneCount] = {};
     std::map<UINT, QAction*> m_actions;
+    // The pop-up entries of each menu table, made when a kind with that table is first active.
+    std::map<const res::SMenuPopup* const*, QList<QAction*>> m_menuSets;
     QTimer* m_updateTimer = nullptr;
     int m_menuId = 0;
     std::string m_titleSuffix;

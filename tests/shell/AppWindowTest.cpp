@@ -186,6 +186,30 @@ TEST_F(AppWindowTest, OneFramePerKindAndTheMenuFollowsTheActiveKind)
     EXPECT_FALSE(app->IsViewOpen(129));
 }
 
+TEST_F(AppWindowTest, SwitchingKindsReusesTheMenus)
+{
+    ASSERT_TRUE(Start()); // the channel view (own menu) and the solution view (the common one)
+    const auto menus = [&] { return window->findChildren<QMenu*>().size(); };
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_CHANNEL));
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_GPS));
+    const auto settled = menus();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_CHANNEL));
+        EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "&Options", "&Window", "&Help"}));
+        EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_GPS));
+        EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "&Window", "&Help"}));
+    }
+    EXPECT_EQ(menus(), settled);
+    // A reused menu still refreshes its window list and command states when it opens.
+    QMenu* windowMenu = window->menuBar()->actions()[3]->menu();
+    emit windowMenu->aboutToShow();
+    emit windowMenu->aboutToShow();
+    int listed = 0;
+    for (QAction* a : windowMenu->actions())
+        listed += a->isCheckable() ? 1 : 0;
+    EXPECT_EQ(listed, 2);
+}
+
 TEST_F(AppWindowTest, CommandLinePortFailureAndRefusalsAreShown)
 {
     theProfile().WriteString("ComPorts", "COM3", "/nonexistent/pelmora-port");
