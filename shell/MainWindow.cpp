@@ -4,6 +4,7 @@
 #include "resources/Resources.h"
 #include "shell/DocumentRefresh.h"
 #include "shell/DocumentsViews.h"
+#include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindowChild.h"
 #include "shell/UserLocationDlg.h"
@@ -327,6 +328,7 @@ QString CMainWindow::Status2Text(int pane) const
 namespace {
 
 struct SChain {
+    CEditCommandRouter edit{nullptr};
     CCmdTarget* view = nullptr;
     CCmdTarget* document = nullptr;
     CCmdTarget* frame = nullptr;
@@ -338,6 +340,7 @@ SChain ActiveChain(QMdiArea* mdi)
     auto* child = mdi ? dynamic_cast<CChildFrame*>(mdi->activeSubWindow()) : nullptr;
     if (!child)
         return chain;
+    chain.edit = CEditCommandRouter(dynamic_cast<IEditCommands*>(child->View()));
     chain.view = dynamic_cast<CCmdTarget*>(child->View());
     chain.document = child->Document();
     chain.frame = child;
@@ -348,19 +351,19 @@ SChain ActiveChain(QMdiArea* mdi)
 
 BOOL CMainWindow::ExecuteCommand(UINT id)
 {
-    const SChain c = ActiveChain(m_mdi);
-    return RouteCommand({c.view, c.document, c.frame, this, &m_app}, id);
+    SChain c = ActiveChain(m_mdi);
+    return RouteCommand({&c.edit, c.view, c.document, c.frame, this, &m_app}, id);
 }
 
 void CMainWindow::UpdateCommandUI()
 {
     if (m_destroyed)
         return;
-    const SChain c = ActiveChain(m_mdi);
+    SChain c = ActiveChain(m_mdi);
     for (auto& [id, action] : m_actions) {
         CCmdUI ui(id);
         ui.m_checked = action->isChecked();
-        RouteCommandUI({c.view, c.document, c.frame, this, &m_app}, ui);
+        RouteCommandUI({&c.edit, c.view, c.document, c.frame, this, &m_app}, ui);
         action->setEnabled(ui.m_enabled);
         if (ui.m_checked && !action->isCheckable())
             action->setCheckable(true);

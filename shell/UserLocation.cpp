@@ -3,6 +3,7 @@
 #include "decode/BinaryDecoders.h"
 #include "decode/GpsTime.h"
 #include "decode/MsgLayouts.h"
+#include "platform/DataExchange.h"
 #include "platform/Format.h"
 #include "platform/Profile.h"
 #include "shell/LeadingNumber.h"
@@ -109,16 +110,8 @@ bool CDiagLocation::SaveAndValidate(const std::string& latitude, const std::stri
     };
     for (const SEdit& e : edits) {
         double value = 0.0;
-        std::size_t used = 0;
-        const bool number = ReadLeadingNumber(e.text, value, &used) &&
-                            e.text.find_first_not_of(" \t\r\n", used) == std::string::npos;
-        if (!number) {
-            error = {e.control, "Please enter a number."};
-            return false;
-        }
-        if (!InRange(value, e.limit)) {
-            error = {e.control, Format("Please enter a number between %s and %s.", FormatValue(-e.limit).c_str(),
-                                       FormatValue(e.limit).c_str())};
+        if (!ddx::ReadNumber(e.text, value, error.text) || !ddx::CheckRange(value, -e.limit, e.limit, error.text)) {
+            error.control = e.control;
             return false;
         }
         e.member = value;
