@@ -139,21 +139,23 @@ bool CDataExchange::ControlText(int id, std::string& text) const
     if (Failed())
         return false;
     QWidget* w = m_view.Control(id);
+    QString value;
     if (auto* edit = LineEditOf(w))
-        text = edit->text().toStdString();
+        value = edit->text();
     else if (auto* pane = qobject_cast<QPlainTextEdit*>(w))
-        text = pane->toPlainText().toStdString();
+        value = pane->toPlainText();
     else if (auto* label = qobject_cast<QLabel*>(w))
-        text = label->text().toStdString();
+        value = label->text();
     else
         return false;
+    text = value.toLatin1().toStdString();
     return true;
 }
 
 void CDataExchange::SetControlText(int id, const std::string& text)
 {
     QWidget* w = m_view.Control(id);
-    const QString value = QString::fromStdString(text);
+    const QString value = QString::fromLatin1(text.data(), qsizetype(text.size()));
     if (auto* edit = LineEditOf(w))
         edit->setText(value);
     else if (auto* pane = qobject_cast<QPlainTextEdit*>(w))

@@ -58,7 +58,8 @@ SIZE MeasureDialogTemplate(const SDialogTemplate& tmpl, QWidget* parent);
 
 class CFormView;
 
-// The data exchange between a form's controls and its view's members. Towards the controls every
+// The data exchange between a form's controls and its view's members (texts are Latin-1 bytes, as
+// everywhere before the screen). Towards the controls every
 // call writes; back from them each call reads and checks, and the first refused text stops the
 // exchange: the member keeps its old value, and the control and the text to show are kept.
 class CDataExchange {

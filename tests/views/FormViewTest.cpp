@@ -36,6 +36,7 @@ constexpr int kIdReplies = 1018;
 constexpr int kIdCommand = 1014;
 constexpr int kIdShow = 1054;
 constexpr int kIdChart = 1040;
+constexpr int kIdSpareCpu = 1020;
 
 constexpr SFormControl kExampleControls[] = {
     {EFormControl::Label, 0, "Height (m)", 0, 0},
@@ -47,6 +48,7 @@ constexpr SFormControl kExampleControls[] = {
     {EFormControl::ComboBox, kIdCommand, "", 3, 0, 1, 2},
     {EFormControl::CheckBox, kIdShow, "Show Beacon Reply", 4, 0, 1, 2},
     {EFormControl::Frame, kIdChart, nullptr, 5, 0, 1, 2, 0, 320, 120},
+    {EFormControl::ReadOnlyEdit, kIdSpareCpu, "", 6, 0, 1, 2},
 };
 constexpr SDialogTemplate kExampleTemplate{9001, kExampleControls};
 
@@ -79,7 +81,9 @@ public:
         ui.Enable(FocusControl() == kIdCommand && ControlHasSelection(kIdCommand));
     }
     void OnUpdateEditPaste(CCmdUI& ui) override { ui.Enable(ClipboardHasText()); }
+    void OnTimer() override { ++m_timerCalls; }
 
+    int m_timerCalls = 0;
     double m_height = 12.5;
     int m_interval = 5;
     BOOL m_show = TRUE;
@@ -261,6 +265,11 @@ protected:
         ASSERT_TRUE(app->InitInstance(1, args));
         ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_COMMAND));
         ASSERT_NE(form, nullptr);
+        // Joined to its document, the form gets the frame's refreshes.
+        ASSERT_NE(form->GetDocument(), nullptr);
+        EXPECT_EQ(form->GetDocument()->GetFirstView(), form);
+        static_cast<CBaseDoc*>(form->GetDocument())->RefreshFirstView();
+        EXPECT_TRUE(testsupport::SpinUntil([&] { return form->m_timerCalls == 1; }, 2000));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         form->Control<QPlainTextEdit>(kIdReplies)->setPlainText("$>JI,311,1");
@@ -325,21 +334,30 @@ TEST_F(FormEditRoutingTest, PasteReachesTheEditBoxFromAReadOnlyPane)
 {
     Start();
     QClipboard* clipboard = QApplication::clipboard();
-    form->Control<QComboBox>(kIdCommand)->setEditText("");
+    form->Control<QLineEdit>(kIdSpareCpu)->setText("99.9999");
+    for (int readOnly : {kIdReplies, kIdSpareCpu}) {
+        form->Control<QComboBox>(kIdCommand)->setEditText("");
+        clipboard->clear();
+        Focus(readOnly);
+        EXPECT_FALSE(Enabled(res::ID_EDIT_PASTE));
+        clipboard->setText("$JI");
+        EXPECT_TRUE(Enabled(res::ID_EDIT_PASTE));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(CommandText(), "$JI") << readOnly;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(CommandText(), "$JI$JI") << readOnly;
+        window->Action(res::ID_EDIT_PASTE)->trigger();
+        EXPECT_EQ(CommandText(), "$JI$JI$JI") << readOnly;
+        EXPECT_EQ(form->FocusControl(), readOnly);
+    }
+    EXPECT_EQ(form->Control<QPlainTextEdit>(kIdReplies)->toPlainText(), "$>JI,311,1");
+    EXPECT_EQ(form->Control<QLineEdit>(kIdSpareCpu)->text(), "99.9999");
 
-    clipboard->clear();
-    Focus(kIdReplies);
-    EXPECT_FALSE(Enabled(res::ID_EDIT_PASTE));
-    clipboard->setText("$JI");
-    EXPECT_TRUE(Enabled(res::ID_EDIT_PASTE));
+    // In the edit box itself, Paste is the box's own.
+    Focus(kIdCommand);
+    form->Control<QComboBox>(kIdCommand)->setEditText("");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(CommandText(), "$JI");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(CommandText(), "$JI$JI");
-    window->Action(res::ID_EDIT_PASTE)->trigger();
-    EXPECT_EQ(CommandText(), "$JI$JI$JI");
-    EXPECT_EQ(form->Control<QPlainTextEdit>(kIdReplies)->toPlainText(), "$>JI,311,1");
-    EXPECT_EQ(form->FocusControl(), kIdReplies);
 }
 
 // A form that takes Copy only, as the receiver test view does.
