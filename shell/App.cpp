@@ -220,15 +220,9 @@ BOOL CPelmoraApp::OnCommand(UINT id)
     default:
         break;
     }
-    if (const SViewKind* k = FindViewKindByCommand(id)) {
-        OpenView(k->id);
+    if (const int templateId = ViewCommandTemplateId(id)) {
+        OpenView(templateId);
         return TRUE;
-    }
-    for (const SViewCommand& c : theRowlessViewCommands) {
-        if (c.command == id) {
-            OpenView(c.templateId);
-            return TRUE;
-        }
     }
     return FALSE;
 }
@@ -285,15 +279,9 @@ BOOL CPelmoraApp::OnUpdateCommand(CCmdUI& ui)
     default:
         break;
     }
-    if (const SViewKind* k = FindViewKindByCommand(ui.m_nID)) {
-        UpdateViewCommand(ui, k->id);
+    if (const int templateId = ViewCommandTemplateId(ui.m_nID)) {
+        UpdateViewCommand(ui, templateId);
         return TRUE;
-    }
-    for (const SViewCommand& c : theRowlessViewCommands) {
-        if (c.command == ui.m_nID) {
-            UpdateViewCommand(ui, c.templateId);
-            return TRUE;
-        }
     }
     return FALSE;
 }

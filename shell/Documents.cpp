@@ -360,12 +360,15 @@ const SViewKind* FindViewKind(const char* key)
     return nullptr;
 }
 
-const SViewKind* FindViewKindByCommand(UINT command)
+int ViewCommandTemplateId(UINT command)
 {
     for (const SViewKind* k = theViewKindTable; k->key; ++k)
         if (k->command == command)
-            return k;
-    return nullptr;
+            return k->id;
+    for (const SViewCommand& c : theRowlessViewCommands)
+        if (c.command == command)
+            return c.templateId;
+    return 0;
 }
 
 std::span<const res::SMenuPopup* const> MenuBarOf(int resourceId)

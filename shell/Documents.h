@@ -278,6 +278,8 @@ extern const SViewCommand theRowlessViewCommands[2];
 
 const SViewKind* FindViewKind(int id);
 const SViewKind* FindViewKind(const char* key); // any case
-const SViewKind* FindViewKindByCommand(UINT command);
+// The template id a View command opens: its row's, or that of a command without a row; 0 for any
+// other command.
+int ViewCommandTemplateId(UINT command);
 // The menu bar of a frame or template resource id: a view kind's from its row, else the resources'.
 std::span<const res::SMenuPopup* const> MenuBarOf(int resourceId);
