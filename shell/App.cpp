@@ -67,12 +67,8 @@ BOOL CPelmoraApp::InitInstance(int argc, const char* const* argv)
     CDocTemplate* trace = m_templates.Add(
         std::make_unique<CDocTemplate>(res::IDR_TRACE, [] { return std::make_unique<CMsgTraceDoc>(); }));
     // 5. The 18 named view templates in table order.
-    for (const SViewKind* k = theViewKindTable; k->key; ++k) {
-        if (ViewKindUsesPelmoraDoc(k->id))
-            RegisterViewTemplate(k->id, [] { return std::make_unique<CPelmoraDoc>(); });
-        else
-            RegisterViewTemplate(k->id, [] { return std::make_unique<CBaseDoc>(); });
-    }
+    for (const SViewKind* k = theViewKindTable; k->key; ++k)
+        RegisterViewTemplate(k->id, k->makeDocument);
     // 6. The decoder manager.
     Call(m_seams.initDecoders);
     // 7. The main frame.
@@ -188,8 +184,8 @@ void CPelmoraApp::SaveOpenWindows()
 void CPelmoraApp::RestoreOpenWindows()
 {
     if (theProfile().GetInt("OpenWindows", "AutoOpen", 0) == 0) {
-        OpenView(129);
-        OpenView(137);
+        OpenView(kViewChannelId);
+        OpenView(kViewGpsId);
         return;
     }
     for (const SViewKind* k = theViewKindTable; k->key; ++k)
@@ -224,11 +220,9 @@ BOOL CPelmoraApp::OnCommand(UINT id)
     default:
         break;
     }
-    for (const SViewCommand& c : theViewCommandTable) {
-        if (c.command == id) {
-            OpenView(c.templateId);
-            return TRUE;
-        }
+    if (const int templateId = ViewCommandTemplateId(id)) {
+        OpenView(templateId);
+        return TRUE;
     }
     return FALSE;
 }
@@ -285,11 +279,9 @@ BOOL CPelmoraApp::OnUpdateCommand(CCmdUI& ui)
     default:
         break;
     }
-    for (const SViewCommand& c : theViewCommandTable) {
-        if (c.command == ui.m_nID) {
-            UpdateViewCommand(ui, c.templateId);
-            return TRUE;
-        }
+    if (const int templateId = ViewCommandTemplateId(ui.m_nID)) {
+        UpdateViewCommand(ui, templateId);
+        return TRUE;
     }
     return FALSE;
 }

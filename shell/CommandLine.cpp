@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include "logging/LogSettings.h"
+#include "shell/AutoConfigure.h"
 #include "platform/Profile.h"
 
 #include <cerrno>
@@ -9,8 +10,6 @@
 #include <cstring>
 #include <optional>
 #include <strings.h>
-
-BOOL theAutoConfigure = TRUE;
 
 const char* const kCommandLineHelpText =
     "-COM:p\t-- Open com port p\r\n-LOG:fn\t-- Open and log to filename \"fn_time\"\r\n  \t   (if -AD, Date is "

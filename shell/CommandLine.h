@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-extern BOOL theAutoConfigure;
-
 class CCommandLineInfo_N {
 public:
     // The port starts from the profile's "CommSettings" "Port" (default 2), the log fields from the

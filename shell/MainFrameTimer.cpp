@@ -7,7 +7,7 @@
 #include "decode/DataObjectMgr.h"
 #include "decode/MsgSlots.h"
 #include "decode/TextDecoders.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "shell/LeadingNumber.h"
 #include "shell/UserLocation.h"
 

@@ -17,27 +17,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kGpsL1TemplateId = 129;
-
-} // namespace
-
 // ---- GPS L1 channel view ---------------------------------------------------------------------------
 
 CViewChannel::CViewChannel(QWidget* parent)
-    : CCellScrollView({&theDataObjectBinaryMsg99, &theDataObjectBinaryMsg89}, {kSlotMsg99, kSlotMsg2, kSlotMsg89}, -1,
-                      parent)
+    : CCellScrollView(kViewChannelId, {&theDataObjectBinaryMsg99, &theDataObjectBinaryMsg89},
+                      {kSlotMsg99, kSlotMsg2, kSlotMsg89}, parent)
 {
     setObjectName("channelView");
     CreateGpsL1Table();
 }
 
-CViewChannel::~CViewChannel()
-{
-    OnDestroy();
-    CDrawChanBase::DestroyAll();
-}
+CViewChannel::~CViewChannel() { DestroyWindow(); }
+
+void CViewChannel::DestroyCells() { CDrawChanBase::DestroyAll(); }
 
 SIZE CViewChannel::GetTotalSize() { return CDrawChanBase::GetTotalSize(); }
 
@@ -172,5 +164,5 @@ void RegisterChannelViews()
         o.metresPerDegLon = theUserLocation.metresPerDegLon;
         return true;
     });
-    RegisterViewFactory(kGpsL1TemplateId, [](CDocument&) -> QWidget* { return new CViewChannel; });
+    RegisterViewFactory(kViewChannelId, [](CDocument&) -> QWidget* { return new CViewChannel; });
 }

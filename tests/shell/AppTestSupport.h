@@ -5,7 +5,7 @@
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
 #include "shell/App.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "resources/Resources.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppSignals.h"
+#include "shell/CommandLine.h"
 #include "shell/DocumentsViews.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowChild.h"

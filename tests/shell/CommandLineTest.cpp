@@ -1,5 +1,6 @@
 #include "logging/LogSettings.h"
 #include "platform/Profile.h"
+#include "shell/AutoConfigure.h"
 #include "shell/CommandLine.h"
 #include "tests/support/TempDir.h"
 
