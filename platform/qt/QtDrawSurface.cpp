@@ -76,7 +76,9 @@ QFont FontFromLogFont(const LOGFONT& lf)
     const int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min(lf.lfWeight, 1000);
     font.setWeight(QFont::Weight(weight));
     font.setStyleStrategy(QFont::PreferAntialias);
-    font.setHintingPreference(QFont::PreferFullHinting);
+    // Vertical hinting keeps the heights of full hinting; full hinting also widens glyphs to whole
+    // pixels, which joins the feet of "11" into one bar.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     const int height = std::clamp(lf.lfHeight, -kMaxPixelSize, kMaxPixelSize);
     if (height > 0)
         font.setPixelSize(PixelSizeForCellHeight(font, height));
