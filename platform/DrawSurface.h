@@ -117,12 +117,15 @@ public:
     const LOGFONT& GetFont() const { return m_font; }
 
     void MoveTo(int x, int y) { m_pos = {x, y}; }
-    // From the current position to (x, y), the end point left out; (x, y) becomes current.
+    // From the current position to (x, y), the end point left out; (x, y) becomes current. A pen
+    // wider than 1 is centred on the path.
     virtual void LineTo(int x, int y) = 0;
-    // Outline with the pen over [left, right) x [top, bottom), inside filled with the brush.
+    // Outline with the pen (one pixel, whatever its width) over [left, right) x [top, bottom),
+    // inside filled with the brush.
     virtual void Rectangle(int left, int top, int right, int bottom) = 0;
-    // The ellipse inscribed in [left, right) x [top, bottom): outline with the pen, inside filled
-    // with the brush; like Rectangle, one pixel smaller at the right and bottom without a pen.
+    // The ellipse inscribed in [left, right) x [top, bottom): outline with the pen (a wider pen
+    // thickens it inward), inside filled with the brush; like Rectangle, one pixel smaller at the
+    // right and bottom without a pen.
     virtual void Ellipse(int left, int top, int right, int bottom) = 0;
     // The closed polygon through `points`: inside (alternate rule, a pixel counted by its top-left
     // corner) filled with the brush, then every edge drawn with the pen.

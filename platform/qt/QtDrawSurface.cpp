@@ -112,23 +112,26 @@ void CQtDrawSurface::LineTo(int x, int y)
     m_pos = {x, y};
 }
 
-// Bresenham, the end point left out (a one-pixel pen).
+// Bresenham, the end point left out. A wider pen sets a square of its width around each pixel of
+// the path (centred; an even width leans up and left).
 void CQtDrawSurface::Line(POINT from, POINT to)
 {
     if (!m_painter || m_pen.style == PS_NULL)
         return;
+    const int w = std::max(1, m_pen.width), o = w / 2;
     const int x = to.x, y = to.y;
     const COLORREF c = m_pen.color;
     if (from.y == y) {
         const int left = x > from.x ? from.x : x + 1;
         const int right = x > from.x ? x : from.x + 1;
-        Fill(left, y, right, y + 1, c);
+        if (right > left)
+            Fill(left - o, y - o, right - 1 - o + w, y - o + w, c);
         return;
     }
     if (from.x == x) {
         const int top = y > from.y ? from.y : y + 1;
         const int bottom = y > from.y ? y : from.y + 1;
-        Fill(x, top, x + 1, bottom, c);
+        Fill(x - o, top - o, x - o + w, bottom - 1 - o + w, c);
         return;
     }
     int dx = std::abs(x - from.x), sx = from.x < x ? 1 : -1;
@@ -136,7 +139,7 @@ void CQtDrawSurface::Line(POINT from, POINT to)
     int err = dx + dy;
     int px = from.x, py = from.y;
     while (px != x || py != y) {
-        Fill(px, py, px + 1, py + 1, c);
+        Fill(px - o, py - o, px - o + w, py - o + w, c);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;

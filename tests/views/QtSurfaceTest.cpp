@@ -132,6 +132,31 @@ TEST_F(QtSurfaceTest, LinesLeaveOutTheirEndPoint)
         s.LineTo(11, 10);
     });
     EXPECT_EQ(NonWhite(), Unite({Span(2, 9, 11, 9), Span(11, 2, 11, 9)}));
+
+    // Wider pens (the compass ticks): centred on the path, the end point's square left out.
+    const struct {
+        int width, x0, y0, x1, y1;
+        Pixels expected;
+    } wide[] = {
+        {2, 2, 5, 8, 5, Span(1, 4, 7, 5)},
+        {3, 2, 5, 8, 5, Span(1, 4, 8, 6)},
+        {2, 4, 6, 4, 1, Span(3, 1, 4, 6)},
+        {2, 0, 0, 2, 2, Unite({Span(-1, -1, 0, 0), Span(0, 0, 1, 1)})},
+    };
+    for (const auto& c : wide) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << ": " << c.x0 << "," << c.y0 << " to " << c.x1 << ","
+                                        << c.y1);
+        Draw([&](IDrawSurface& s) {
+            s.SelectPen(SPen{PS_SOLID, c.width, RGB(0, 0, 0)});
+            s.MoveTo(c.x0, c.y0);
+            s.LineTo(c.x1, c.y1);
+        });
+        Pixels inImage;
+        for (auto [x, y] : c.expected)
+            if (x >= 0 && y >= 0)
+                inImage.insert({x, y});
+        EXPECT_EQ(NonWhite(), inImage);
+    }
 }
 
 TEST_F(QtSurfaceTest, TextGoesOutAtItsReferencePoint)
