@@ -617,9 +617,11 @@ void CMainWindow::SetFrameIcon(BOOL alternate) { setWindowIcon(FrameIcon(alterna
 
 // ---- IAppFrame -----------------------------------------------------------------------------------
 
-void CMainWindow::ConnectFromCommandLine() { m_frame->ConnectFromCommandLine(); }
-void CMainWindow::StartTextLog(const std::string& name) { m_frame->StartTextLog(name.c_str()); }
-void CMainWindow::StartBinaryLog(const std::string& name) { m_frame->StartBinaryLog(name.c_str()); }
+std::string CMainWindow::ConnectFromCommandLine() { return m_frame->ConnectFromCommandLine(); }
+std::string CMainWindow::StartTextLog(const std::string& name) { return m_frame->StartTextLog(name.c_str()); }
+std::string CMainWindow::StartBinaryLog(const std::string& name) { return m_frame->StartBinaryLog(name.c_str()); }
+// The second status bar's free pane: the command window writes pane 0, the logs pane 2.
+void CMainWindow::ShowStartupNote(const std::string& text) { SetStatus2Text(1, text); }
 void CMainWindow::StartTimer(int port) { m_frame->StartTimer(port); }
 void CMainWindow::ShowWindow() { show(); }
 void CMainWindow::Close() { close(); }
