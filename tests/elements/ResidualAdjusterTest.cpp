@@ -1,8 +1,8 @@
 // The residual adjuster over messages 1, 2, 89 and 99 built here.
 #include "CellsFixture.h"
 
-#include "decode/UserLocation.h"
 #include "elements/ResidualAdjuster.h"
+#include "tests/support/FreshUserLocation.h"
 
 #include <cmath>
 
@@ -14,16 +14,8 @@ constexpr double kWave = CResidualAdjuster::kL1Wavelength;
 
 class ResidualAdjusterTest : public CellsTest {
 protected:
-    void SetUp() override
-    {
-        CellsTest::SetUp();
-        theUserLocation = SUserLocation{};
-    }
-    void TearDown() override
-    {
-        theUserLocation = SUserLocation{};
-        CellsTest::TearDown();
-    }
+    testsupport::SFreshUserLocation location;
+
     // A GPS channel record in record `index`, residual in tenths of a metre.
     static SRec Sat(int index, int prn, int elevation, int residual, int azimuth = 0)
     {

@@ -1,11 +1,11 @@
 #include "logging/TextLog.h"
 
 #include "decode/BinaryDecoders.h"
-#include "decode/UserLocation.h"
 #include "logging/LogFile.h"
 #include "logging/LogFileState.h"
 #include "logging/LogSettings.h"
 #include "tests/logging/LogsFixture.h"
+#include "tests/support/FreshUserLocation.h"
 
 #include <algorithm>
 
@@ -26,16 +26,8 @@ std::size_t Columns(const std::string& line)
 
 class TextLogTest : public logtest::LogsTest {
 protected:
-    void SetUp() override
-    {
-        LogsTest::SetUp();
-        theUserLocation = SUserLocation{};
-    }
-    void TearDown() override
-    {
-        theUserLocation = SUserLocation{};
-        LogsTest::TearDown();
-    }
+    testsupport::SFreshUserLocation location;
+
     // One epoch's messages: a fix, its DOPs, the diagnostic line and channel records of every kind.
     static void FeedEpoch(WORD diffAgeWord = 7, BYTE diffAgeByte = 0, WORD navMode = 4)
     {

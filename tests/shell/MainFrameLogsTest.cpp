@@ -173,7 +173,7 @@ TEST_F(MainFrameLogsTest, StartingFromTheDialogOrTheCommandLine)
 
     // Restarting a manual log on the same name replaces the file.
     const std::string path = dir + "/t.log";
-    frame->StartTextLog(path.c_str());
+    EXPECT_EQ(frame->StartTextLog(path.c_str()), "");
     Epoch(kBeforeMidnight);
     frame->StartTextLog(path.c_str());
     EXPECT_FALSE(frame->IsTextLogOpen());
