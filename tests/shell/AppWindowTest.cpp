@@ -198,6 +198,9 @@ TEST_F(AppWindowTest, CommandLinePortFailureIsABoxAndRefusalsAStatusNote)
     EXPECT_EQ(window->Status2Text(1).toStdString(),
               "-LI:5000: no log interval (0 to 3600 seconds); keeping 1.  Data log not started: cannot open " +
                   missing + " (No such file or directory).");
+    // The pane may cut a long note (its tip holds it whole) rather than hold the window wide.
+    EXPECT_EQ(window->findChild<QLabel*>("status2Pane1")->toolTip(), window->Status2Text(1));
+    EXPECT_LT(window->minimumSizeHint().width(), 600);
     EXPECT_TRUE(window->windowTitle().startsWith("Pelmora(3)")) << window->windowTitle().toStdString();
     EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "Not Open");
 }
