@@ -78,8 +78,8 @@ constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
 // The string table; nullptr for an id it does not hold.
 const char* LoadString(UINT id);
 
-// A menu item: id 0 with no text is a separator; a non-null `popup` makes the item a pop-up.
-struct SMenuPopup;
+// A menu item; id 0 (with no text) is a separator. Menus do not nest: a pop-up is one menu of the
+// bar, and its items are all commands.
 struct SMenuItem {
     UINT id;
     const char* text;

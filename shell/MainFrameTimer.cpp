@@ -8,7 +8,7 @@
 #include "decode/MsgSlots.h"
 #include "decode/TextDecoders.h"
 #include "shell/AutoConfigure.h"
-#include "shell/LeadingNumber.h"
+#include "platform/LeadingNumber.h"
 #include "shell/UserLocation.h"
 
 #include <cstring>

@@ -634,9 +634,18 @@ void CMainWindow::SetFrameIcon(BOOL alternate) { setWindowIcon(FrameIcon(alterna
 
 // ---- IAppFrame -----------------------------------------------------------------------------------
 
-void CMainWindow::ConnectFromCommandLine() { m_frame->ConnectFromCommandLine(); }
-void CMainWindow::StartTextLog(const std::string& name) { m_frame->StartTextLog(name.c_str()); }
-void CMainWindow::StartBinaryLog(const std::string& name) { m_frame->StartBinaryLog(name.c_str()); }
+std::string CMainWindow::ConnectFromCommandLine() { return m_frame->ConnectFromCommandLine(); }
+std::string CMainWindow::StartTextLog(const std::string& name) { return m_frame->StartTextLog(name.c_str()); }
+std::string CMainWindow::StartBinaryLog(const std::string& name) { return m_frame->StartBinaryLog(name.c_str()); }
+void CMainWindow::ShowStartupNote(const std::string& text)
+{
+    // The second status bar's free pane: the command window writes pane 0, the logs pane 2.
+    constexpr int kNotePane = 1;
+    SetStatus2Text(kNotePane, text);
+    // A long note must not hold the window wide: the pane may cut it, and its tip shows it whole.
+    m_status2Panes[kNotePane]->setMinimumWidth(1);
+    m_status2Panes[kNotePane]->setToolTip(QString::fromStdString(text));
+}
 void CMainWindow::StartTimer(int port) { m_frame->StartTimer(port); }
 void CMainWindow::ShowWindow() { show(); }
 void CMainWindow::Close() { close(); }

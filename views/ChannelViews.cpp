@@ -3,11 +3,9 @@
 #include "decode/BinaryDecoders.h"
 #include "decode/MsgSlots.h"
 #include "elements/DrawChan.h"
-#include "elements/ResidualAdjuster.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtDrawSurface.h"
 #include "shell/DocumentsViews.h"
-#include "shell/UserLocation.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -154,15 +152,5 @@ int CDlgAdjustResiduals::DoModal()
 void RegisterChannelViews()
 {
     SetScreenSurfaceFactory([] { return std::make_unique<platform::CQtDrawSurface>(); });
-    CResidualAdjuster::SetOriginSource([](SAdjusterOrigin& o) {
-        if (!theUserLocation.loaded)
-            return false;
-        o.latitude = theUserLocation.latitude;
-        o.longitude = theUserLocation.longitude;
-        o.height = theUserLocation.height;
-        o.metresPerDegLat = theUserLocation.metresPerDegLat;
-        o.metresPerDegLon = theUserLocation.metresPerDegLon;
-        return true;
-    });
     RegisterViewFactory(kViewChannelId, [](CDocument&) -> QWidget* { return new CViewChannel; });
 }
