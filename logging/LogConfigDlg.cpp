@@ -92,7 +92,8 @@ CConfigLogDlg::CConfigLogDlg(QWidget* parent) : QDialog(parent)
     m_spin->setObjectName("id1024");
     m_spin->setRange(kLogIntervalMin, kLogIntervalMax);
     m_spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    m_spin->setMaximumWidth(m_spin->sizeHint().height());
+    // Wide enough for its largest value and its arrows; the edit takes the rest of the row.
+    m_spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     intervalRow->addWidget(m_spin);
     layout->addLayout(intervalRow);
 
@@ -120,6 +121,16 @@ CConfigLogDlg::CConfigLogDlg(QWidget* parent) : QDialog(parent)
     LoadControls();
     connect(m_spin, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int value) { m_interval->setText(QString::number(value)); });
+    // The arrows step from what was typed, as a buddy spin does.
+    connect(m_interval, &QLineEdit::textEdited, this, [this](const QString& text) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (ok && value >= m_spin->minimum() && value <= m_spin->maximum()) {
+            m_spin->blockSignals(true);
+            m_spin->setValue(value);
+            m_spin->blockSignals(false);
+        }
+    });
     connect(m_fullLog, &QCheckBox::clicked, this, [this] {
         StoreChecks();
         EnableDetailOptions();
@@ -260,6 +271,8 @@ void InstallLogFileDialog()
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
         dialog.setNameFilter(QtFilter(request.filter));
+        // The proposed name, "*.ext", as the Windows dialog shows it.
+        dialog.selectFile(QString::fromStdString(request.initialName));
         // The overwrite question is the dialog's own (on by default).
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
