@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -53,6 +54,30 @@ void AddButtons(QDialog* dialog, QBoxLayout* layout)
 }
 
 int Run(QDialog& dialog) { return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
+
+// The save dialog of the logs. It proposes "*.ext": a name with a wildcard is a pattern that picks
+// the files listed, never the name of a file to create, so accepting one keeps the dialog open.
+class CSaveLogDialog : public QFileDialog {
+public:
+    CSaveLogDialog() : QFileDialog(nullptr) {}
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QString name = files.isEmpty() ? QString() : QFileInfo(files.front()).fileName();
+        if (!name.contains('*') && !name.contains('?')) {
+            QFileDialog::accept();
+            return;
+        }
+        for (const QString& filter : nameFilters())
+            if (filter.endsWith("(" + name + ")")) {
+                selectNameFilter(filter);
+                return;
+            }
+        setNameFilter(name);
+    }
+};
 
 // "bin Files (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt writes filters.
 QString QtFilter(const std::string& filter)
@@ -266,12 +291,13 @@ int RunConfigureDebugLogDialog(QWidget* parent)
 void InstallLogFileDialog()
 {
     CLogFile::SetBrowseDialog([](const CLogFile::SBrowseRequest& request, std::string& path) {
-        QFileDialog dialog(nullptr);
+        CSaveLogDialog dialog;
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // Only this dialog's own accept knows the proposed name for the pattern it is.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
         dialog.setNameFilter(QtFilter(request.filter));
-        // The proposed name, "*.ext", as the Windows dialog shows it.
         dialog.selectFile(QString::fromStdString(request.initialName));
         // The overwrite question is the dialog's own (on by default).
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

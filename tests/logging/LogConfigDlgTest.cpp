@@ -110,29 +110,44 @@ TEST_F(LogConfigDlgTest, TheIntervalSpinShowsItsValueAndStepsFromWhatWasTyped)
     dialog.reject();
 }
 
-// The Save As dialog proposes "*.ext" as its file name.
-TEST_F(LogConfigDlgTest, TheSaveAsDialogProposesTheLogsName)
+// The Save As dialog proposes "*.ext" as its file name; accepting that pattern creates no file of
+// that name but keeps the dialog open for a real one, which gets the extension.
+TEST_F(LogConfigDlgTest, TheSaveAsDialogProposesTheLogsNameAndTakesNoPatternForAName)
 {
     InstallLogFileDialog();
     QString proposed = "(no dialog)";
+    bool stayedOpen = false;
+    int step = 0;
     QTimer look;
     look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
+        auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (name == nullptr)
             return;
-        look.stop();
-        if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+        if (step++ == 0) {
             proposed = name->text();
+            dialog->setDirectory(QString::fromStdString(dir));
+            QMetaObject::invokeMethod(dialog, "accept"); // Save with the proposed name
+            return;
+        }
+        if (step == 2) {
+            stayedOpen = true;
+            name->setText("run");
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
+        look.stop(); // still open: give up rather than wait for ever
         dialog->reject();
     });
     look.start();
     CLogFile file("bin");
     std::string chosen = "old";
-    EXPECT_FALSE(file.BrowseFileName(&chosen));
+    EXPECT_TRUE(file.BrowseFileName(&chosen));
     CLogFile::SetBrowseDialog(nullptr);
     EXPECT_EQ(proposed.toStdString(), "*.bin");
-    EXPECT_EQ(chosen, "");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(chosen, dir + "/run.bin");
 }
 
 TEST_F(LogConfigDlgTest, BinaryAndDebugDialogs)
