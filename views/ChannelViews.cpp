@@ -8,6 +8,7 @@
 #include "platform/qt/QtDrawSurface.h"
 #include "shell/DocumentsViews.h"
 #include "shell/UserLocation.h"
+#include "views/TableViews.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -173,4 +174,5 @@ void RegisterChannelViews()
         return true;
     });
     RegisterViewFactory(kGpsL1TemplateId, [](CDocument&) -> QWidget* { return new CViewChannel; });
+    RegisterTableViews();
 }
