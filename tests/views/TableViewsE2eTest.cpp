@@ -7,6 +7,7 @@
 #include "../shell/AppTestSupport.h"
 
 #include "decode/DataObjectMgr.h"
+#include "decode/DecoderGlobals.h"
 #include "elements/DrawAlman.h"
 #include "elements/DrawBeiDouChan.h"
 #include "elements/DrawChanL2.h"
@@ -36,12 +37,13 @@ using viewtest::Clock;
 using viewtest::CSimOnPty;
 using testsupport::SpinUntil;
 
-// Any data row of column 1 showing a value.
+// Any data row of column 1 showing a value (not the dashes, nor the empty text before a first update).
 template <class Family>
 bool ColumnOneFilled(int rows)
 {
     for (int row = 1; row < rows; ++row)
-        if (const auto* cell = Family::List().GetAt(Family::kRows + row); cell && cell->GetText() != "---")
+        if (const auto* cell = Family::List().GetAt(Family::kRows + row);
+            cell && !cell->GetText().empty() && cell->GetText() != "---")
             return true;
     return false;
 }
@@ -85,6 +87,8 @@ protected:
     // Starts the application on the simulator; every timer tick is noted.
     void Start()
     {
+        // Message times of an earlier test in this process would make messages look flowing.
+        ResetDecodersToStart();
         ASSERT_TRUE(sim.Start());
         ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM45", sim.Path()));
         RegisterChannelViews();
@@ -160,10 +164,10 @@ TEST_F(TableViewsE2eTest, OpenedFromTheirCommandsTheyFillAskAndSwitchOffWhatThey
         ASSERT_TRUE(app->OnCommand(k.command));
         QMdiSubWindow* sub = SubOf(k.templateId);
         ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(SpinUntil([&] { return CommandAt(on, opened) != Clock::time_point::max(); }, 3000)) << "asked";
         EXPECT_TRUE(SpinUntil(k.filled, 6000)) << "filled";
         const Clock::time_point firstCall = FirstCallAfter(opened);
         const Clock::time_point asked = CommandAt(on, opened);
-        ASSERT_NE(asked, Clock::time_point::max());
         EXPECT_GE(asked, firstCall);
         EXPECT_LT(asked - firstCall, std::chrono::milliseconds(900)) << "asked on the first timer call";
         sub->close();
@@ -202,6 +206,8 @@ TEST_F(TableViewsE2eTest, ReopenedAtStartUpFilledTiledAndSwitchedOffOnQuitting)
     for (const SKind& k : Kinds())
         EXPECT_TRUE(SpinUntil(k.filled, 8000)) << k.name;
     ASSERT_FALSE(calls.empty());
+    for (const SKind& k : Kinds())
+        ASSERT_TRUE(SpinUntil([&] { return Count(std::string("$JBIN,") + k.id + ",1") > 0; }, 3000)) << k.name;
     for (const SKind& k : Kinds()) {
         const Clock::time_point asked = CommandAt(std::string("$JBIN,") + k.id + ",1", calls.front());
         EXPECT_LT(asked - calls.front(), std::chrono::milliseconds(900)) << k.name << " asks on the first call";
