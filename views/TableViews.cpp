@@ -1,41 +1,41 @@
 #include "views/TableViews.h"
 
 #include "decode/BinaryDecoders.h"
-#include "decode/DataObjectMgr.h"
 #include "decode/MsgSlots.h"
 #include "elements/DrawAlman.h"
 #include "elements/DrawBeiDouChan.h"
 #include "elements/DrawChanL2.h"
 #include "elements/DrawGnssChan.h"
-#include "shell/CommandLine.h"
 #include "shell/DocumentsViews.h"
 
 namespace {
 
 template <class Family>
 constexpr STableViewKind Kind(int templateId, const char* objectName, CDataObjectRoot* (*decoder)(), int slot,
-                              STableViewKind::EOffRule offRule, void (*create)())
+                              void (*create)())
 {
-    return {templateId,        objectName,       decoder,          slot,           offRule, create,
-            Family::GetTotalSize, Family::UpdateAll, Family::DrawAll, Family::DestroyAll};
+    return {templateId,        objectName,        decoder,         slot, create, Family::GetTotalSize,
+            Family::UpdateAll, Family::DrawAll, Family::DestroyAll};
 }
 
 } // namespace
 
 const STableViewKind theTableViewKinds[6] = {
-    Kind<CDrawChanL2Base>(160, "channelViewL2", []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg100; },
-                          kSlotMsg100, STableViewKind::kOffWhenSwitchedOn, CreateL2Table),
-    Kind<CDrawGLOChanBase>(161, "channelViewGLO", []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg69; },
-                           kSlotMsg69, STableViewKind::kOffWhenSwitchedOn, CreateGlonassTable),
-    Kind<CDrawChanL2CBase>(166, "channelViewL2C", []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg59; },
-                           kSlotMsg59, STableViewKind::kOffWhenSwitchedOn, CreateL2CTable),
-    Kind<CDrawGALChanBase>(167, "channelViewGAL", []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg49; },
-                           kSlotMsg49, STableViewKind::kOffWhenSwitchedOn, CreateGalileoTable),
-    Kind<CDrawBeiDouChanBase>(178, "channelViewBeiDou",
+    Kind<CDrawChanL2Base>(kViewL2ChannelId, "channelViewL2",
+                          []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg100; }, kSlotMsg100, CreateL2Table),
+    Kind<CDrawGLOChanBase>(kViewGlonassId, "channelViewGLO",
+                           []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg69; }, kSlotMsg69,
+                           CreateGlonassTable),
+    Kind<CDrawChanL2CBase>(kViewL2CChannelId, "channelViewL2C",
+                           []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg59; }, kSlotMsg59, CreateL2CTable),
+    Kind<CDrawGALChanBase>(kViewGalileoId, "channelViewGAL",
+                           []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg49; }, kSlotMsg49,
+                           CreateGalileoTable),
+    Kind<CDrawBeiDouChanBase>(kViewBeiDouId, "channelViewBeiDou",
                               []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg39; }, kSlotMsg39,
-                              STableViewKind::kOffWhenSwitchedOn, CreateBeiDouTable),
-    Kind<CDrawAlman>(138, "almanacView", []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg98; }, kSlotMsg98,
-                     STableViewKind::kOffAlways, CDrawAlman::CreateAll),
+                              CreateBeiDouTable),
+    Kind<CDrawAlman>(kViewAlmanacId, "almanacView", []() -> CDataObjectRoot* { return &theDataObjectBinaryMsg98; },
+                     kSlotMsg98, CDrawAlman::CreateAll),
 };
 
 const STableViewKind* FindTableViewKind(int templateId)
@@ -47,22 +47,15 @@ const STableViewKind* FindTableViewKind(int templateId)
 }
 
 CTableView::CTableView(const STableViewKind& kind, QWidget* parent)
-    : CCellScrollView({kind.decoder()}, {kind.slot}, kind.offRule == STableViewKind::kOffWhenSwitchedOn ? kind.slot : -1,
-                      parent),
-      m_kind(kind)
+    : CCellScrollView(kind.templateId, {kind.decoder()}, {kind.slot}, parent), m_kind(kind)
 {
     setObjectName(kind.objectName);
     kind.create();
 }
 
-CTableView::~CTableView()
-{
-    OnDestroy();
-    m_kind.destroyAll();
-    // The almanac switches its message off even when another consumer wanted it.
-    if (m_kind.offRule == STableViewKind::kOffAlways && theAutoConfigure)
-        theDataObjectMgr.SendOff(m_kind.slot, FALSE);
-}
+CTableView::~CTableView() { DestroyWindow(); }
+
+void CTableView::DestroyCells() { m_kind.destroyAll(); }
 
 SIZE CTableView::GetTotalSize() { return m_kind.totalSize(); }
 
@@ -81,10 +74,10 @@ CViewAlman::CViewAlman(QWidget* parent) : CTableView(theTableViewKinds[5], paren
 
 void RegisterTableViews()
 {
-    RegisterViewFactory(160, [](CDocument&) -> QWidget* { return new CViewChannelL2; });
-    RegisterViewFactory(161, [](CDocument&) -> QWidget* { return new CViewChannelGLO; });
-    RegisterViewFactory(166, [](CDocument&) -> QWidget* { return new CViewChannelL2C; });
-    RegisterViewFactory(167, [](CDocument&) -> QWidget* { return new CViewChannelGAL; });
-    RegisterViewFactory(178, [](CDocument&) -> QWidget* { return new CViewChannelBeiDou; });
-    RegisterViewFactory(138, [](CDocument&) -> QWidget* { return new CViewAlman; });
+    RegisterViewFactory(kViewL2ChannelId, [](CDocument&) -> QWidget* { return new CViewChannelL2; });
+    RegisterViewFactory(kViewGlonassId, [](CDocument&) -> QWidget* { return new CViewChannelGLO; });
+    RegisterViewFactory(kViewL2CChannelId, [](CDocument&) -> QWidget* { return new CViewChannelL2C; });
+    RegisterViewFactory(kViewGalileoId, [](CDocument&) -> QWidget* { return new CViewChannelGAL; });
+    RegisterViewFactory(kViewBeiDouId, [](CDocument&) -> QWidget* { return new CViewChannelBeiDou; });
+    RegisterViewFactory(kViewAlmanacId, [](CDocument&) -> QWidget* { return new CViewAlman; });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The channel views of the other signals and the almanac view: each shows one cell family drawn
 // from one decoder and asks for one receiver message. What differs between them is one row of a
-// table (STableViewKind); the classes only pick their row.
+// table (STableViewKind); the classes only pick their row. The off rule on closing is in the view-kind
+// table of the shell.
 #include "views/CellView.h"
 
 class CDataObjectRoot;
@@ -10,10 +11,7 @@ struct STableViewKind {
     int templateId; // the view kind's template and menu
     const char* objectName;
     CDataObjectRoot* (*decoder)();
-    int slot; // asked for on the timer
-    // The off-command on closing: only when this view found the message silent and asked for it,
-    // or whenever Auto Configure is on.
-    enum EOffRule { kOffWhenSwitchedOn, kOffAlways } offRule;
+    int slot; // asked for on the timer; what is switched off on closing is the kind's row's rule
     void (*create)();
     SIZE (*totalSize)();
     void (*updateAll)(IDrawWindow* view);
@@ -36,6 +34,7 @@ public:
 
 protected:
     void OnDataObjectUpdate(LPARAM decoder) override;
+    void DestroyCells() override;
 
 private:
     const STableViewKind& m_kind;

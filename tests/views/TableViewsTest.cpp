@@ -10,7 +10,7 @@
 #include "elements/DrawGnssChan.h"
 #include "platform/Ticks.h"
 #include "platform/qt/QtPump.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "shell/DocumentsViews.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/StreamBuilder.h"
