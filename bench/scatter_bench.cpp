@@ -49,7 +49,7 @@ void UpdateAndPaint(benchmark::State& state, bool spectral)
     if (spectral)
         logic.OnTogglePlotMode();
     const int n = int(state.range(0));
-    std::vector<float> i(std::size_t(n)), q(std::size_t(n));
+    std::vector<float> i(static_cast<std::size_t>(n)), q(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         i[std::size_t(k)] = float(2000 * std::cos(0.19 * k) + (k * 7919 % 1000) - 500);
         q[std::size_t(k)] = float(2000 * std::sin(0.19 * k) + (k * 104729 % 1000) - 500);

@@ -3,6 +3,7 @@
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectMgr.h"
 #include "decode/MsgSlots.h"
+#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "shell/App.h"
 #include "shell/DocumentsViews.h"
@@ -320,7 +321,7 @@ void CViewScatterPlot::SwitchMessage10(bool on)
 
 RECT CViewScatterPlot::ChartFrameRect()
 {
-    const QRect r = m_chartFrame->contentsRect();
+    const QRect r = m_chartFrame->rect();
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 

@@ -10,10 +10,9 @@
 #include <map>
 #include <memory>
 
-class QFrame;
 struct SAppSeams;
 
-class CViewScatterPlot : public QWidget, public CViewBase, private IScatterForm {
+class CViewScatterPlot : public QWidget, public CViewBase, public IScatterForm {
 public:
     // What the chart calls go through, given the chart's frame; by default the library's binding.
     using ChartOpsFactory = std::function<std::unique_ptr<IScatterChartOps>(QWidget* frame)>;
@@ -30,7 +29,7 @@ public:
     using FileChooser = std::function<bool(QWidget* parent, std::string& path)>;
     static void SetFileChooser(FileChooser chooser);
 
-private:
+protected:
     // IScatterForm
     std::string GetControlText(int id) override;
     void SetControlText(int id, const std::string& text) override;
@@ -43,10 +42,11 @@ private:
     RECT ChartFrameRect() override;
     COLORREF ButtonFaceColour() override;
 
+private:
     void OnDestroy();
     QWidget* Control(int id) const;
 
-    QFrame* m_chartFrame;
+    QWidget* m_chartFrame; // a plain frame the chart fills
     std::map<int, QWidget*> m_controls;
     std::unique_ptr<IScatterChartOps> m_chartOps;
     std::unique_ptr<CScatterPlotLogic> m_logic;

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
+#include "shell/DocumentsViews.h"
 #include "shell/MainWindow.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtTestApp.h"
@@ -283,7 +284,8 @@ TEST(ScatterProcessTest, LoadFailureLineOnlyWithoutTheLibrary)
         std::ifstream in(errors);
         std::stringstream text;
         text << in.rdbuf();
-        EXPECT_EQ(text.str().find("Charting library not loaded: "), c.expectLine ? 0u : std::string::npos)
+        EXPECT_EQ(text.str().find("Charting library not loaded: libpelmorachart.so") != std::string::npos,
+                  c.expectLine)
             << text.str();
     }
 }
