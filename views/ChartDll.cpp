@@ -20,10 +20,13 @@ const char* LastError() { return dlerror(); }
 
 SChartDllLoader theLoader = {OpenLibrary, dlsym, CloseLibrary, LastError};
 
-template <typename Fn>
-Fn Proc(int index)
+// Calls entry `Index` when it is there; without it, answers a zero result.
+template <int Index, typename Fn, typename... Args>
+auto Forward(Args... args)
 {
-    return reinterpret_cast<Fn>(theChartDllProcs[index]);
+    const Fn fn = reinterpret_cast<Fn>(theChartDllProcs[Index]);
+    using Result = decltype(fn(args...));
+    return fn ? fn(args...) : Result{};
 }
 
 } // namespace
@@ -81,60 +84,29 @@ void ChartDllRelease()
 
 QWidget* ChartCreate(int objectType, DWORD style, const RECT* rect, QWidget* parent, int childId)
 {
-    auto fn = Proc<PFN_ChartCreate>(0);
-    return fn ? fn(objectType, style, rect, parent, childId) : nullptr;
+    return Forward<0, PFN_ChartCreate>(objectType, style, rect, parent, childId);
 }
-
-int ChartDestroy(QWidget* chart)
-{
-    auto fn = Proc<PFN_ChartDestroy>(1);
-    return fn ? fn(chart) : 0;
-}
-
-int ChartSetInt(QWidget* chart, int property, int value)
-{
-    auto fn = Proc<PFN_ChartSetInt>(2);
-    return fn ? fn(chart, property, value) : 0;
-}
-
-int ChartGetInt(QWidget* chart, int property)
-{
-    auto fn = Proc<PFN_ChartGetInt>(3);
-    return fn ? fn(chart, property) : 0;
-}
-
+int ChartDestroy(QWidget* chart) { return Forward<1, PFN_ChartDestroy>(chart); }
+int ChartSetInt(QWidget* chart, int property, int value) { return Forward<2, PFN_ChartSetInt>(chart, property, value); }
+int ChartGetInt(QWidget* chart, int property) { return Forward<3, PFN_ChartGetInt>(chart, property); }
 int ChartSetCellEx(QWidget* chart, int property, int first, int second, const void* value)
 {
-    auto fn = Proc<PFN_ChartSetCellEx>(4);
-    return fn ? fn(chart, property, first, second, value) : 0;
+    return Forward<4, PFN_ChartSetCellEx>(chart, property, first, second, value);
 }
-
 int ChartSetText(QWidget* chart, int property, const char* text)
 {
-    auto fn = Proc<PFN_ChartSetText>(5);
-    return fn ? fn(chart, property, text) : 0;
+    return Forward<5, PFN_ChartSetText>(chart, property, text);
 }
-
 int ChartSetCell(QWidget* chart, int property, int cell, const void* value)
 {
-    auto fn = Proc<PFN_ChartSetCell>(6);
-    return fn ? fn(chart, property, cell, value) : 0;
+    return Forward<6, PFN_ChartSetCell>(chart, property, cell, value);
 }
-
 int ChartSetArray(QWidget* chart, int property, const void* values, int count)
 {
-    auto fn = Proc<PFN_ChartSetArray>(7);
-    return fn ? fn(chart, property, values, count) : 0;
+    return Forward<7, PFN_ChartSetArray>(chart, property, values, count);
 }
-
-int ChartReinitialize(QWidget* chart)
-{
-    auto fn = Proc<PFN_ChartReinitialize>(8);
-    return fn ? fn(chart) : 0;
-}
-
+int ChartReinitialize(QWidget* chart) { return Forward<8, PFN_ChartReinitialize>(chart); }
 int ChartResetImage(QWidget* chart, int width, int height)
 {
-    auto fn = Proc<PFN_ChartResetImage>(9);
-    return fn ? fn(chart, width, height) : 0;
+    return Forward<9, PFN_ChartResetImage>(chart, width, height);
 }

@@ -34,6 +34,14 @@ namespace {
 constexpr int kChartWidth = 440;
 constexpr int kChartHeight = 360;
 
+// Every call holds a reference to the library while it runs.
+template <typename Call>
+auto Held(Call call)
+{
+    CChartDllRef ref;
+    return call();
+}
+
 class CBindingChartOps : public IScatterChartOps {
 public:
     explicit CBindingChartOps(QWidget* frame) : m_frame(frame) {}
@@ -41,54 +49,23 @@ public:
     bool IsLibraryLoaded() override { return IsChartDllLoaded(); }
     HCHART Create(int type, DWORD style, const RECT& rc, int id) override
     {
-        CChartDllRef ref;
-        return ChartCreate(type, style, &rc, m_frame, id);
+        return Held([&] { return ChartCreate(type, style, &rc, m_frame, id); });
     }
-    void Destroy(HCHART c) override
-    {
-        CChartDllRef ref;
-        ChartDestroy(c);
-    }
-    void SetInt(HCHART c, int p, int v) override
-    {
-        CChartDllRef ref;
-        ChartSetInt(c, p, v);
-    }
-    int GetInt(HCHART c, int p) override
-    {
-        CChartDllRef ref;
-        return ChartGetInt(c, p);
-    }
+    void Destroy(HCHART c) override { Held([&] { return ChartDestroy(c); }); }
+    void SetInt(HCHART c, int p, int v) override { Held([&] { return ChartSetInt(c, p, v); }); }
+    int GetInt(HCHART c, int p) override { return Held([&] { return ChartGetInt(c, p); }); }
     void SetCellEx(HCHART c, int p, int a, int b, int v) override
     {
-        CChartDllRef ref;
-        ChartSetCellEx(c, p, a, b, &v);
+        Held([&] { return ChartSetCellEx(c, p, a, b, &v); });
     }
-    void SetText(HCHART c, int p, const std::string& t) override
-    {
-        CChartDllRef ref;
-        ChartSetText(c, p, t.c_str());
-    }
-    void SetCell(HCHART c, int p, int cell, int v) override
-    {
-        CChartDllRef ref;
-        ChartSetCell(c, p, cell, &v);
-    }
+    void SetText(HCHART c, int p, const std::string& t) override { Held([&] { return ChartSetText(c, p, t.c_str()); }); }
+    void SetCell(HCHART c, int p, int cell, int v) override { Held([&] { return ChartSetCell(c, p, cell, &v); }); }
     void SetArray(HCHART c, int p, const void* values, int count) override
     {
-        CChartDllRef ref;
-        ChartSetArray(c, p, values, count);
+        Held([&] { return ChartSetArray(c, p, values, count); });
     }
-    void Reinitialize(HCHART c) override
-    {
-        CChartDllRef ref;
-        ChartReinitialize(c);
-    }
-    void ResetImage(HCHART c, int w, int h) override
-    {
-        CChartDllRef ref;
-        ChartResetImage(c, w, h);
-    }
+    void Reinitialize(HCHART c) override { Held([&] { return ChartReinitialize(c); }); }
+    void ResetImage(HCHART c, int w, int h) override { Held([&] { return ChartResetImage(c, w, h); }); }
     void Invalidate(HCHART c) override { c->update(); } // no erase: the chart paints all of itself
 
 private:
