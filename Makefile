@@ -24,8 +24,9 @@ test: test-build
 # Benchmarks, optimised in build/ (not part of `make test`).
 bench: deps
 	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build --target decode_bench decode-throughput make-decode-stream -j $(JOBS)
+	cmake --build build --target decode_bench decode-throughput make-decode-stream scatter_bench -j $(JOBS)
 	build/bin/decode_bench
+	build/bin/scatter_bench
 
 # The decoder fuzz target (clang, its own build in build/fuzz) for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 600
