@@ -2,6 +2,7 @@
 
 #include "logging/LogFile.h"
 #include "logging/LogSettings.h"
+#include "platform/DataExchange.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
@@ -163,10 +164,10 @@ void CConfigLogDlg::EnableDetailOptions()
 
 void CConfigLogDlg::accept()
 {
-    bool ok = false;
-    const int interval = m_interval->text().trimmed().toInt(&ok);
-    if (!ok) {
-        Warn(this, "Please enter an integer.");
+    int interval = 0;
+    std::string refused;
+    if (!ddx::ReadInteger(m_interval->text().toStdString(), interval, refused)) {
+        Warn(this, QString::fromStdString(refused));
         m_interval->setFocus();
         return;
     }

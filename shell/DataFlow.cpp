@@ -1,7 +1,7 @@
 #include "shell/DataFlow.h"
 
 #include "decode/DataObjectMgr.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 
 const CDiagDataFlow::SRadioGroup CDiagDataFlow::kGroups[kGroupCount] = {
     {1001, 1002, "GPS Pos (bin msg 1)", 3},

@@ -12,6 +12,7 @@
 #include "shell/FrameWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -126,11 +127,13 @@ void CMainFrame::OnDestroy()
 
 // ---------------------------------------------------------------------------------------------------
 
-void CMainFrame::ConnectFromCommandLine()
+std::string CMainFrame::ConnectFromCommandLine()
 {
     m_showPortDialog = FALSE;
+    m_connectNote.clear();
     OnConnect();
     m_showPortDialog = TRUE;
+    return std::exchange(m_connectNote, std::string());
 }
 
 void CMainFrame::OnConnect()
@@ -196,7 +199,12 @@ void CMainFrame::OnConnect()
             m_window.SetPaneText(ID_INDICATOR_PORT, PortDisplayName());
             return;
         }
+        const bool noReceiver = !m_usbPort;
         CloseUsb();
+        if (noReceiver) {
+            ReportNoUsbReceiver();
+            return;
+        }
     }
     ReportOpenFailure();
 }
@@ -206,6 +214,19 @@ void CMainFrame::ReportOpenFailure()
     m_window.SetPaneText(ID_INDICATOR_PORT, kNotOpen);
     m_window.MessageBeep(MB_ICONEXCLAMATION);
     m_window.MessageBox(Format("Couldn't Open %s", PortDisplayName().c_str()), "Failure", MB_ICONEXCLAMATION);
+}
+
+// The chosen row is no USB receiver (none is listed): the selected row names some other port.
+void CMainFrame::ReportNoUsbReceiver()
+{
+    const std::string text = "Couldn't Open USB: no USB receiver";
+    m_window.SetPaneText(ID_INDICATOR_PORT, kNotOpen);
+    if (!m_showPortDialog) {
+        m_connectNote = text;
+        return;
+    }
+    m_window.MessageBeep(MB_ICONEXCLAMATION);
+    m_window.MessageBox(text, "Failure", MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnDisconnect()

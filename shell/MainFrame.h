@@ -55,7 +55,9 @@ public:
 
     // --- Commands -------------------------------------------------------------------------------------
     void OnConnect();             // "C&onnect ..."
-    void ConnectFromCommandLine(); // connect to the chosen port without the Open Receiver dialog
+    // Connects to the chosen port without the Open Receiver dialog; returns the note for the user
+    // when there is no USB receiver to open (no box at start-up), else empty.
+    std::string ConnectFromCommandLine();
     void OnDisconnect();          // "D&isconnect ..."
     BOOL OnUpdateDisconnect() const { return IsOpen(); }
 
@@ -131,8 +133,10 @@ public:
     static constexpr int kPhaseKinds = 10;
     // The second status bar's pane that tells when a log stopped or waits for a file it cannot open.
     static constexpr int kLogStatusPane = 2;
-    void StartTextLog(const char* name);
-    void StartBinaryLog(const char* name);
+    // A log by name, as the log command with that file (or stops it when running). Returns why it
+    // neither writes nor waits for its daily file when the file does not open, else empty; no box.
+    std::string StartTextLog(const char* name);
+    std::string StartBinaryLog(const char* name);
     void ToggleLog(CLogFile& file, SLogFileState& state, const char* name);
     void OnLogData();
     void OnLogBinaryData();
@@ -180,6 +184,7 @@ private:
     void CloseUsb();
     void ClosePlayback();
     void ReportOpenFailure();
+    void ReportNoUsbReceiver();
     // A "$>JI," line: the reply text, the unit text and the ARM software version.
     void TakeIdentityReply(const char* line);
     // Another log writes (or, automatic, would write) the file `name` names.
@@ -205,6 +210,7 @@ private:
     BOOL m_playbackOpen = FALSE;
     CMemoryMappedPort m_playbackPort;
     BOOL m_showPortDialog = TRUE;
+    std::string m_connectNote; // what a connect without the dialog tells the user
     CCommDev2 m_serialPort;
     std::unique_ptr<IUsbPort> m_usbPort;
 

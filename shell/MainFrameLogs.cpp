@@ -55,9 +55,23 @@ const char* LogTitle(int which)
 
 // ---- starting and stopping ------------------------------------------------------------------------
 
-void CMainFrame::StartTextLog(const char* name) { ToggleLog(m_textLog, m_textLogState, name); }
+namespace {
 
-void CMainFrame::StartBinaryLog(const char* name) { ToggleLog(m_binLog, m_binLogState, name); }
+std::string StartByName(CMainFrame& frame, int which, CLogFile& file, SLogFileState& state, const char* name)
+{
+    const BOOL wasOpen = file.IsOpen();
+    frame.ToggleLog(file, state, name);
+    // A name the dialog would have refused, a stop, or a log that writes or waits: nothing to say.
+    if (wasOpen || name == nullptr || *name == '\0' || file.IsOpen() || state.pending || file.LastError() == 0)
+        return std::string();
+    return Format("%s not started: cannot open %s (%s).", LogTitle(which), name, std::strerror(file.LastError()));
+}
+
+} // namespace
+
+std::string CMainFrame::StartTextLog(const char* name) { return StartByName(*this, 0, m_textLog, m_textLogState, name); }
+
+std::string CMainFrame::StartBinaryLog(const char* name) { return StartByName(*this, 1, m_binLog, m_binLogState, name); }
 
 void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* name)
 {
@@ -144,14 +158,7 @@ void CMainFrame::WriteLogEpoch()
     const std::string date = theDataObjectMgr.IsMessageActive(kSlotMsg1, TRUE)
                                  ? theDataObjectBinaryMsg1.GetDateTimeText()
                                  : theDataObjectBinaryMsg99.GetDateTimeText();
-    SLogReference reference;
-    reference.loaded = theUserLocation.loaded;
-    reference.latitude = theUserLocation.latitude;
-    reference.longitude = theUserLocation.longitude;
-    reference.height = theUserLocation.height;
-    reference.metresPerDegLat = theUserLocation.metresPerDegLat;
-    reference.metresPerDegLon = theUserLocation.metresPerDegLon;
-    WriteLogLine(m_textLog, m_textLogState, date, reference);
+    WriteLogLine(m_textLog, m_textLogState, date);
     CheckLogHealth();
 }
 

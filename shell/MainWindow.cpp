@@ -4,6 +4,7 @@
 #include "resources/Resources.h"
 #include "shell/DocumentRefresh.h"
 #include "shell/DocumentsViews.h"
+#include "shell/EditCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindowChild.h"
 #include "shell/UserLocationDlg.h"
@@ -111,8 +112,10 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 
 void CChildFrame::Release()
 {
-    if (auto* v = dynamic_cast<CViewBase*>(m_view))
+    if (auto* v = dynamic_cast<CViewBase*>(m_view)) {
+        v->DestroyWindow();
         v->DetachDocument();
+    }
     // The template may have dropped the document already (all documents closed at exit).
     for (CDocument* d : m_template.GetDocuments())
         if (d == m_document && d->GetViews().empty())
@@ -190,8 +193,11 @@ void CMainWindow::BuildActions()
         addAction(action); // shortcuts work whatever menu is showing
         m_actions[id] = action;
     };
-    for (int menuId : {int(res::IDR_MAINFRAME), 129, int(res::IDR_TRACE)})
-        for (const res::SMenuPopup* popup : res::MenuBar(menuId))
+    std::vector<int> menuIds{res::IDR_MAINFRAME, res::IDR_TRACE};
+    for (const SViewKind* k = theViewKindTable; k->key; ++k)
+        menuIds.push_back(k->id);
+    for (int menuId : menuIds)
+        for (const res::SMenuPopup* popup : MenuBarOf(menuId))
             for (const res::SMenuItem& item : popup->items)
                 if (item.id != 0)
                     add(item.id, item.text);
@@ -216,20 +222,29 @@ void CMainWindow::BuildMenuBar(int resourceId)
     if (resourceId == m_menuId)
         return;
     m_menuId = resourceId;
-    QMenuBar* bar = menuBar();
-    bar->clear();
-    for (const res::SMenuPopup* popup : res::MenuBar(resourceId)) {
-        QMenu* menu = bar->addMenu(QString::fromLatin1(popup->title));
-        for (const res::SMenuItem& item : popup->items) {
-            if (item.id == 0)
-                menu->addSeparator();
-            else if (QAction* action = Action(item.id))
-                menu->addAction(action);
+    // Kinds that share a menu table share its menus; each table's menus are made once and kept, so
+    // switching kinds only swaps the bar's entries.
+    const std::span<const res::SMenuPopup* const> popups = MenuBarOf(resourceId);
+    QList<QAction*>& entries = m_menuSets[popups.data()];
+    if (entries.isEmpty()) {
+        for (const res::SMenuPopup* popup : popups) {
+            auto* menu = new QMenu(QString::fromLatin1(popup->title), this);
+            for (const res::SMenuItem& item : popup->items) {
+                if (item.id == 0)
+                    menu->addSeparator();
+                else if (QAction* action = Action(item.id))
+                    menu->addAction(action);
+            }
+            connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+            if (popup->windowList)
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { ListWindows(menu); });
+            entries.append(menu->menuAction());
         }
-        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
-        if (popup->windowList)
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] { ListWindows(menu); });
     }
+    QMenuBar* bar = menuBar();
+    for (QAction* a : bar->actions())
+        bar->removeAction(a);
+    bar->addActions(entries);
 }
 
 void CMainWindow::ListWindows(QMenu* menu)
@@ -318,6 +333,7 @@ QString CMainWindow::Status2Text(int pane) const
 namespace {
 
 struct SChain {
+    CEditCommandRouter edit{nullptr};
     CCmdTarget* view = nullptr;
     CCmdTarget* document = nullptr;
     CCmdTarget* frame = nullptr;
@@ -329,6 +345,7 @@ SChain ActiveChain(QMdiArea* mdi)
     auto* child = mdi ? dynamic_cast<CChildFrame*>(mdi->activeSubWindow()) : nullptr;
     if (!child)
         return chain;
+    chain.edit = CEditCommandRouter(dynamic_cast<IEditCommands*>(child->View()));
     chain.view = dynamic_cast<CCmdTarget*>(child->View());
     chain.document = child->Document();
     chain.frame = child;
@@ -339,19 +356,19 @@ SChain ActiveChain(QMdiArea* mdi)
 
 BOOL CMainWindow::ExecuteCommand(UINT id)
 {
-    const SChain c = ActiveChain(m_mdi);
-    return RouteCommand({c.view, c.document, c.frame, this, &m_app}, id);
+    SChain c = ActiveChain(m_mdi);
+    return RouteCommand({&c.edit, c.view, c.document, c.frame, this, &m_app}, id);
 }
 
 void CMainWindow::UpdateCommandUI()
 {
     if (m_destroyed)
         return;
-    const SChain c = ActiveChain(m_mdi);
+    SChain c = ActiveChain(m_mdi);
     for (auto& [id, action] : m_actions) {
         CCmdUI ui(id);
         ui.m_checked = action->isChecked();
-        RouteCommandUI({c.view, c.document, c.frame, this, &m_app}, ui);
+        RouteCommandUI({&c.edit, c.view, c.document, c.frame, this, &m_app}, ui);
         action->setEnabled(ui.m_enabled);
         if (ui.m_checked && !action->isCheckable())
             action->setCheckable(true);
@@ -617,9 +634,18 @@ void CMainWindow::SetFrameIcon(BOOL alternate) { setWindowIcon(FrameIcon(alterna
 
 // ---- IAppFrame -----------------------------------------------------------------------------------
 
-void CMainWindow::ConnectFromCommandLine() { m_frame->ConnectFromCommandLine(); }
-void CMainWindow::StartTextLog(const std::string& name) { m_frame->StartTextLog(name.c_str()); }
-void CMainWindow::StartBinaryLog(const std::string& name) { m_frame->StartBinaryLog(name.c_str()); }
+std::string CMainWindow::ConnectFromCommandLine() { return m_frame->ConnectFromCommandLine(); }
+std::string CMainWindow::StartTextLog(const std::string& name) { return m_frame->StartTextLog(name.c_str()); }
+std::string CMainWindow::StartBinaryLog(const std::string& name) { return m_frame->StartBinaryLog(name.c_str()); }
+void CMainWindow::ShowStartupNote(const std::string& text)
+{
+    // The second status bar's free pane: the command window writes pane 0, the logs pane 2.
+    constexpr int kNotePane = 1;
+    SetStatus2Text(kNotePane, text);
+    // A long note must not hold the window wide: the pane may cut it, and its tip shows it whole.
+    m_status2Panes[kNotePane]->setMinimumWidth(1);
+    m_status2Panes[kNotePane]->setToolTip(QString::fromStdString(text));
+}
 void CMainWindow::StartTimer(int port) { m_frame->StartTimer(port); }
 void CMainWindow::ShowWindow() { show(); }
 void CMainWindow::Close() { close(); }

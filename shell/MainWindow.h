@@ -5,6 +5,7 @@
 #include "shell/App.h"
 #include "shell/FrameWindow.h"
 
+#include <QList>
 #include <QMainWindow>
 
 #include <functional>
@@ -20,6 +21,9 @@ class QMenu;
 class QStatusBar;
 class QTimer;
 class QToolBar;
+namespace res {
+struct SMenuPopup;
+}
 
 class CMainWindow : public QMainWindow,
                     public IFrameWindow,
@@ -67,9 +71,10 @@ public:
 
     // IAppFrame
     BOOL LoadFrame() override;
-    void ConnectFromCommandLine() override;
-    void StartTextLog(const std::string& name) override;
-    void StartBinaryLog(const std::string& name) override;
+    std::string ConnectFromCommandLine() override;
+    std::string StartTextLog(const std::string& name) override;
+    std::string StartBinaryLog(const std::string& name) override;
+    void ShowStartupNote(const std::string& text) override;
     void StartTimer(int port) override;
     void ShowWindow() override;
     void Close() override;
@@ -108,6 +113,8 @@ private:
     std::map<UINT, QLabel*> m_panes;
     QLabel* m_status2Panes[kStatus2PaneCount] = {};
     std::map<UINT, QAction*> m_actions;
+    // The pop-up entries of each menu table, made when a kind with that table is first active.
+    std::map<const res::SMenuPopup* const*, QList<QAction*>> m_menuSets;
     QTimer* m_updateTimer = nullptr;
     int m_menuId = 0;
     std::string m_titleSuffix;

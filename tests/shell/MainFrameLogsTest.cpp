@@ -160,19 +160,20 @@ TEST_F(MainFrameLogsTest, StartingFromTheDialogOrTheCommandLine)
     ASSERT_EQ(browseRequests.size(), 1u);
     EXPECT_EQ(browseRequests[0].filter, "bin Files (*.bin)|*.bin|All Files (*.*)|*.*||");
 
-    // A file from the dialog that does not open is reported; one from the command line is not.
+    // A file from the dialog that does not open is a box; one from the command line a note.
     browseAnswer = dir + "/no/such/raw.bin";
     frame->OnLogBinaryData();
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "Failed to open file.  Make sure that it is not open in another application.");
     EXPECT_EQ(window.boxes[0].type, MB_ICONHAND);
-    frame->StartBinaryLog((dir + "/no/such/raw.bin").c_str());
+    EXPECT_EQ(frame->StartBinaryLog((dir + "/no/such/raw.bin").c_str()),
+              "Binary log not started: cannot open " + dir + "/no/such/raw.bin (No such file or directory).");
     EXPECT_EQ(window.boxes.size(), 1u);
     EXPECT_FALSE(frame->IsBinaryLogOpen());
 
     // Restarting a manual log on the same name replaces the file.
     const std::string path = dir + "/t.log";
-    frame->StartTextLog(path.c_str());
+    EXPECT_EQ(frame->StartTextLog(path.c_str()), "");
     Epoch(kBeforeMidnight);
     frame->StartTextLog(path.c_str());
     EXPECT_FALSE(frame->IsTextLogOpen());

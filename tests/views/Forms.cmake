@@ -1,0 +1,8 @@
+# The form-view base on the offscreen platform: an example form, its data exchange, and the Edit
+# commands routed from the main window to it.
+if(TARGET views_forms)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+    pelmora_test(views_forms_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/FormViewTest.cpp LIBS views_forms Qt6::Test)
+    set_target_properties(views_forms_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_forms_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/shell)
+endif()
