@@ -7,11 +7,11 @@ if(TARGET decode AND TARGET pelmora_resources AND TARGET views_estimators)
 endif()
 
 # The view on the form, the binding and the application's chart functions.
-if(TARGET views_scatter_logic AND TARGET views_chartdll AND TARGET shell_app)
+if(TARGET views_scatter_logic AND TARGET views_chartdll AND TARGET views_forms)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     add_library(views_scatter STATIC ${CMAKE_CURRENT_LIST_DIR}/ViewScatterPlot.cpp)
     set_target_properties(views_scatter PROPERTIES AUTOMOC OFF)
-    target_link_libraries(views_scatter PUBLIC views_scatter_logic views_chartdll shell_app Qt6::Widgets
+    target_link_libraries(views_scatter PUBLIC views_scatter_logic views_chartdll views_forms Qt6::Widgets
                           PRIVATE pelmora_warnings)
     if(TARGET pelmora)
         target_link_libraries(pelmora PRIVATE views_scatter)

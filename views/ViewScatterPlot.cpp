@@ -12,20 +12,14 @@
 #include "views/ChartDll.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace scatter;
 
@@ -72,30 +66,45 @@ private:
     QWidget* m_frame;
 };
 
-CViewScatterPlot::FileChooser& TheFileChooser()
-{
-    static CViewScatterPlot::FileChooser chooser;
-    return chooser;
-}
-
 CMainWindow* MainWindow()
 {
     CPelmoraApp* app = CPelmoraApp::Current();
     return app ? dynamic_cast<CMainWindow*>(app->GetMainWnd()) : nullptr;
 }
 
-QString Id(int id) { return QStringLiteral("id%1").arg(id); }
-
-std::string Shortest(double v)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", v);
-    return text;
-}
+constexpr int kSelectionGroup = -1;
+using K = EFormControl;
+constexpr SFormControl kControls[] = {
+    {K::Frame, kIdChartFrame, "", 0, 0, 12, 1, 0, kChartWidth, kChartHeight},
+    {K::Label, 0, "PELMORA SNR (dB)", 0, 1},
+    {K::ReadOnlyEdit, kIdPowerSnr, "", 0, 2},
+    {K::Label, 0, "True SNR (dB)", 1, 1},
+    {K::ReadOnlyEdit, kIdTrueSnr, "", 1, 2},
+    {K::Label, 0, "I Variance (dB)", 2, 1},
+    {K::ReadOnlyEdit, kIdIVariance, "", 2, 2},
+    {K::Label, 0, "Q Variance (dB)", 3, 1},
+    {K::ReadOnlyEdit, kIdQVariance, "", 3, 2},
+    {K::Label, 0, "Current Channel", 4, 1},
+    {K::ReadOnlyEdit, kIdCurrentChannel, "", 4, 2},
+    {K::Label, 0, "Current Signal Type", 5, 1},
+    {K::ReadOnlyEdit, kIdCurrentSignal, "", 5, 2},
+    {K::Label, 0, "Current Data/Pilot", 6, 1},
+    {K::ReadOnlyEdit, kIdCurrentDataPilot, "", 6, 2},
+    {K::Group, kSelectionGroup, "New Signal Selection", 7, 1, 1, 2},
+    {K::Label, 0, "Channel", 0, 0, 1, 1, kSelectionGroup},
+    {K::Edit, kIdChannel, "", 0, 1, 1, 1, kSelectionGroup},
+    {K::Label, 0, "Signal Type", 1, 0, 1, 1, kSelectionGroup},
+    {K::ComboBox, kIdSignal, "", 1, 1, 1, 1, kSelectionGroup},
+    {K::Label, 0, "Data/Pilot", 2, 0, 1, 1, kSelectionGroup},
+    {K::ComboBox, kIdDataPilot, "", 2, 1, 1, 1, kSelectionGroup},
+    {K::Button, kIdEnter, "Enter", 3, 1, 1, 1, kSelectionGroup},
+    {K::Button, kIdWriteToFile, "Write To File", 8, 1, 1, 2},
+    {K::Button, kIdCloseFile, "Close File", 9, 1, 1, 2},
+    {K::Button, kIdPlotMode, "Spectral Plot", 10, 1, 1, 2},
+};
+constexpr SDialogTemplate kScatterTemplate = {165, kControls};
 
 } // namespace
-
-void CViewScatterPlot::SetFileChooser(FileChooser chooser) { TheFileChooser() = std::move(chooser); }
 
 std::unique_ptr<IScatterChartOps> MakeBindingChartOps(QWidget* frame)
 {
@@ -103,104 +112,54 @@ std::unique_ptr<IScatterChartOps> MakeBindingChartOps(QWidget* frame)
 }
 
 CViewScatterPlot::CViewScatterPlot(const ChartOpsFactory& chartOps, QWidget* parent)
-    : QWidget(parent), m_chartFrame(new QFrame(this))
+    : CFormView(kScatterTemplate, parent)
 {
-    m_chartFrame->setObjectName(Id(kIdChartFrame));
-    m_chartFrame->setFixedSize(kChartWidth, kChartHeight);
-
-    auto readOnly = [this](int id) {
-        auto* edit = new QLineEdit(this);
-        edit->setReadOnly(true);
-        edit->setObjectName(Id(id));
-        m_controls[id] = edit;
-        return edit;
-    };
-    auto* readouts = new QGridLayout;
-    const std::pair<int, const char*> shown[] = {
-        {kIdPowerSnr, "PELMORA SNR (dB)"}, {kIdTrueSnr, "True SNR (dB)"},       {kIdIVariance, "I Variance (dB)"},
-        {kIdQVariance, "Q Variance (dB)"}, {kIdCurrentChannel, "Current Channel"}, {kIdCurrentSignal, "Current Signal Type"},
-        {kIdCurrentDataPilot, "Current Data/Pilot"},
-    };
-    int row = 0;
-    for (auto [id, label] : shown) {
-        readouts->addWidget(new QLabel(label, this), row, 0);
-        readouts->addWidget(readOnly(id), row++, 1);
-    }
-
-    auto* group = new QGroupBox("New Signal Selection", this);
-    auto* selection = new QGridLayout(group);
-    auto* channel = new QLineEdit(group);
-    channel->setObjectName(Id(kIdChannel));
-    m_controls[kIdChannel] = channel;
-    auto combo = [&](int id, std::vector<std::string> items) {
-        auto* box = new QComboBox(group);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setObjectName(Id(id));
+    // The chart fills the frame's inside; a fixed frame gives it its rectangle before the first layout.
+    ChartFrame()->setFixedSize(kChartWidth, kChartHeight);
+    // The lists are shown sorted.
+    auto fill = [this](int id, std::vector<std::string> items) {
         std::sort(items.begin(), items.end());
         for (const std::string& item : items)
-            box->addItem(QString::fromStdString(item));
-        m_controls[id] = box;
-        return box;
+            Control<QComboBox>(id)->addItem(QString::fromLatin1(item.c_str()));
     };
-    selection->addWidget(new QLabel("Channel", group), 0, 0);
-    selection->addWidget(channel, 0, 1);
-    selection->addWidget(new QLabel("Signal Type", group), 1, 0);
-    selection->addWidget(combo(kIdSignal, {std::begin(kSignalTexts), std::end(kSignalTexts)}), 1, 1);
-    selection->addWidget(new QLabel("Data/Pilot", group), 2, 0);
-    selection->addWidget(combo(kIdDataPilot, {std::begin(kDataPilotTexts), std::end(kDataPilotTexts)}), 2, 1);
-    auto button = [this](int id, const char* text, QWidget* parentWidget) {
-        auto* b = new QPushButton(text, parentWidget);
-        b->setObjectName(Id(id));
-        m_controls[id] = b;
-        return b;
-    };
-    QPushButton* enter = button(kIdEnter, "Enter", group);
-    selection->addWidget(enter, 3, 1);
+    fill(kIdSignal, {std::begin(kSignalTexts), std::end(kSignalTexts)});
+    fill(kIdDataPilot, {std::begin(kDataPilotTexts), std::end(kDataPilotTexts)});
+    Control(kIdCloseFile)->setEnabled(false);
 
-    QPushButton* write = button(kIdWriteToFile, "Write To File", this);
-    QPushButton* close = button(kIdCloseFile, "Close File", this);
-    close->setEnabled(false);
-    QPushButton* mode = button(kIdPlotMode, "Spectral Plot", this);
-
-    auto* side = new QVBoxLayout;
-    side->addLayout(readouts);
-    side->addWidget(group);
-    side->addWidget(write);
-    side->addWidget(close);
-    side->addWidget(mode);
-    side->addStretch();
-    auto* top = new QHBoxLayout(this);
-    top->addWidget(m_chartFrame, 0, Qt::AlignTop);
-    top->addLayout(side);
-
-    m_chartOps = chartOps ? chartOps(m_chartFrame) : MakeBindingChartOps(m_chartFrame);
+    m_chartOps = chartOps ? chartOps(ChartFrame()) : MakeBindingChartOps(ChartFrame());
     m_logic = std::make_unique<CScatterPlotLogic>(*this, *m_chartOps);
-    QObject::connect(enter, &QPushButton::clicked, [this] { m_logic->OnEnter(); });
-    QObject::connect(write, &QPushButton::clicked, [this] { m_logic->OnWriteToFile(); });
-    QObject::connect(close, &QPushButton::clicked, [this] { m_logic->OnCloseFile(); });
-    QObject::connect(mode, &QPushButton::clicked, [this] { m_logic->OnTogglePlotMode(); });
+    auto onClick = [this](int id, void (CScatterPlotLogic::*handler)()) {
+        QObject::connect(Control<QPushButton>(id), &QPushButton::clicked, [this, handler] { (m_logic.get()->*handler)(); });
+    };
+    onClick(kIdEnter, &CScatterPlotLogic::OnEnter);
+    onClick(kIdWriteToFile, &CScatterPlotLogic::OnWriteToFile);
+    onClick(kIdCloseFile, &CScatterPlotLogic::OnCloseFile);
+    onClick(kIdPlotMode, &CScatterPlotLogic::OnTogglePlotMode);
 }
 
-CViewScatterPlot::~CViewScatterPlot() { OnDestroy(); }
+CViewScatterPlot::~CViewScatterPlot() { DestroyWindow(); }
 
 void CViewScatterPlot::OnInitialUpdate()
 {
+    CFormView::OnInitialUpdate();
+    ResizeParentToFit();
     m_cookie = theDataObjectBinaryMsg10.AddListener(GetSafeHwnd());
     m_logic->OnInitialUpdate();
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-            sub->adjustSize();
-            break;
-        }
+}
+
+void CViewScatterPlot::DoDataExchange(CDataExchange& dx)
+{
+    dx.Text(kIdCurrentChannel, m_shown.channel);
+    dx.Text(kIdPowerSnr, m_shown.powerSnr);
+    dx.Text(kIdQVariance, m_shown.qVariance);
+    dx.Text(kIdIVariance, m_shown.iVariance);
+    dx.Text(kIdTrueSnr, m_shown.trueSnr);
+    dx.Text(kIdCurrentSignal, m_shown.signal);
+    dx.Text(kIdCurrentDataPilot, m_shown.dataPilot);
 }
 
 void CViewScatterPlot::OnDestroy()
 {
-    if (m_destroyed)
-        return;
-    m_destroyed = true;
-    // The chart goes here, before Qt deletes the frame's children.
     m_logic->OnDestroy();
     if (m_cookie) {
         theDataObjectBinaryMsg10.RemoveListener(m_cookie);
@@ -208,37 +167,29 @@ void CViewScatterPlot::OnDestroy()
     }
 }
 
-LRESULT CViewScatterPlot::OnWindowMessage(UINT message, WPARAM, LPARAM lParam)
+void CViewScatterPlot::OnDataObjectUpdate(WPARAM, LPARAM lParam)
 {
     // Compared, never followed: only message 10's decoder counts.
-    if (message == WM_DATAOBJECT_UPDATE && !m_destroyed &&
-        lParam == reinterpret_cast<LPARAM>(static_cast<CDataObjectRoot*>(&theDataObjectBinaryMsg10)))
+    if (lParam == reinterpret_cast<LPARAM>(static_cast<CDataObjectRoot*>(&theDataObjectBinaryMsg10)))
         m_logic->OnDataObjectUpdate();
-    return 0;
-}
-
-QWidget* CViewScatterPlot::Control(int id) const
-{
-    auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second;
 }
 
 std::string CViewScatterPlot::GetControlText(int id)
 {
     QWidget* w = Control(id);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->text().toStdString();
+        return edit->text().toLatin1().toStdString();
     if (auto* box = qobject_cast<QComboBox*>(w))
-        return box->currentText().toStdString();
+        return box->currentText().toLatin1().toStdString();
     if (auto* button = qobject_cast<QPushButton*>(w))
-        return button->text().toStdString();
+        return button->text().toLatin1().toStdString();
     return {};
 }
 
 void CViewScatterPlot::SetControlText(int id, const std::string& text)
 {
     QWidget* w = Control(id);
-    const QString t = QString::fromStdString(text);
+    const QString t = QString::fromLatin1(text.c_str());
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(t);
     else if (auto* box = qobject_cast<QComboBox*>(w))
@@ -255,30 +206,23 @@ void CViewScatterPlot::EnableControl(int id, bool enable)
 
 void CViewScatterPlot::ShowReadouts(const SScatterReadouts& r)
 {
-    SetControlText(kIdCurrentChannel, std::to_string(r.channel));
-    SetControlText(kIdPowerSnr, Shortest(r.powerSnr));
-    SetControlText(kIdQVariance, Shortest(r.qVariance));
-    SetControlText(kIdIVariance, Shortest(r.iVariance));
-    SetControlText(kIdTrueSnr, Shortest(r.trueSnr));
-    SetControlText(kIdCurrentSignal, r.signal);
-    SetControlText(kIdCurrentDataPilot, r.dataPilot);
+    m_shown = r;
+    UpdateData(FALSE);
 }
 
 int CViewScatterPlot::MessageBox(const std::string& text, const std::string& caption, UINT type)
 {
     if (CMainWindow* main = MainWindow())
         return main->MessageBox(text, caption, type);
-    QMessageBox::critical(this, QString::fromStdString(caption), QString::fromStdString(text));
+    QMessageBox::critical(this, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()));
     return IDOK;
 }
 
 bool CViewScatterPlot::ChooseSampleFile(std::string& path)
 {
-    if (TheFileChooser())
-        return TheFileChooser()(this, path);
     // A save dialog asks before it replaces a file; no filter, no default extension.
     const QString chosen = QFileDialog::getSaveFileName(this);
-    path = chosen.toStdString();
+    path = QFile::encodeName(chosen).toStdString(); // the file system's own encoding
     return !chosen.isEmpty();
 }
 
@@ -298,7 +242,7 @@ void CViewScatterPlot::SwitchMessage10(bool on)
 
 RECT CViewScatterPlot::ChartFrameRect()
 {
-    const QRect r = m_chartFrame->rect();
+    const QRect r = static_cast<QFrame*>(ChartFrame())->contentsRect();
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
@@ -310,7 +254,7 @@ COLORREF CViewScatterPlot::ButtonFaceColour()
 
 void RegisterScatterView()
 {
-    RegisterViewFactory("ScatterVw", [](CDocument&) -> QWidget* { return new CViewScatterPlot; });
+    RegisterViewFactory(kViewScatterId, [](CDocument&) -> QWidget* { return new CViewScatterPlot; });
 }
 
 void InstallChartSeams(SAppSeams& seams)

@@ -1,18 +1,15 @@
 #pragma once
 // The scatter and spectrum view ("ScatterVw", dialog 165): the form around CScatterPlotLogic, the
 // chart's frame, and the binding to the charting library.
-#include "shell/Documents.h"
+#include "views/FormView.h"
 #include "views/ScatterPlotLogic.h"
 
-#include <QWidget>
-
 #include <functional>
-#include <map>
 #include <memory>
 
 struct SAppSeams;
 
-class CViewScatterPlot : public QWidget, public CViewBase, public IScatterForm {
+class CViewScatterPlot : public CFormView, public IScatterForm {
 public:
     // What the chart calls go through, given the chart's frame; by default the library's binding.
     using ChartOpsFactory = std::function<std::unique_ptr<IScatterChartOps>(QWidget* frame)>;
@@ -20,16 +17,11 @@ public:
     ~CViewScatterPlot() override;
 
     void OnInitialUpdate() override;
-    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DoDataExchange(CDataExchange& dx) override;
 
     CScatterPlotLogic& Logic() { return *m_logic; }
-    QWidget* ChartFrame() const { return m_chartFrame; }
+    QWidget* ChartFrame() const { return Control(scatter::kIdChartFrame); }
 
-    // The sample file's dialog; tests answer it. False when cancelled.
-    using FileChooser = std::function<bool(QWidget* parent, std::string& path)>;
-    static void SetFileChooser(FileChooser chooser);
-
-protected:
     // IScatterForm
     std::string GetControlText(int id) override;
     void SetControlText(int id, const std::string& text) override;
@@ -42,16 +34,16 @@ protected:
     RECT ChartFrameRect() override;
     COLORREF ButtonFaceColour() override;
 
-private:
-    void OnDestroy();
-    QWidget* Control(int id) const;
+protected:
+    void OnDataObjectUpdate(WPARAM wParam, LPARAM lParam) override;
+    // Message 10 off, the listener, the file, then the chart: before Qt deletes the frame's children.
+    void OnDestroy() override;
 
-    QWidget* m_chartFrame; // a plain frame the chart fills
-    std::map<int, QWidget*> m_controls;
+private:
+    SScatterReadouts m_shown; // the exchange's members
     std::unique_ptr<IScatterChartOps> m_chartOps;
     std::unique_ptr<CScatterPlotLogic> m_logic;
     int m_cookie = 0;
-    bool m_destroyed = false;
 };
 
 // Every call holds a reference to the library while it runs.

@@ -16,3 +16,9 @@ if(TARGET views_scatter AND TARGET receiver_sim_core AND TARGET pelmora)
     add_dependencies(views_scatter_e2e_tests pelmora pelmora_chart)
     set_tests_properties(views_scatter_e2e_tests PROPERTIES TIMEOUT 180)
 endif()
+
+# The program's views in the main window: the scatter view opens from its command and "OpenWindows".
+if(TARGET views_channels_tests AND TARGET views_scatter)
+    target_link_libraries(views_channels_tests PRIVATE views_scatter)
+    add_dependencies(views_channels_tests pelmora_chart)
+endif()

@@ -17,6 +17,7 @@
 #include "tests/support/QtTestApp.h"
 #include "views/ChannelViews.h"
 #include "views/ViewRequests.h"
+#include "views/ViewScatterPlot.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterScatterView();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.
@@ -82,7 +84,9 @@ protected:
 
     BOOL Start(std::vector<const char*> args = {})
     {
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
+        SAppSeams seams = DefaultAppSeams();
+        InstallChartSeams(seams); // as main does: the scatter view's command needs the library
+        app = std::make_unique<CPelmoraApp>(seams, [this](CPelmoraApp& a) {
             auto w = std::make_unique<CMainWindow>(a);
             w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
                 boxes.push_back(text);
