@@ -14,6 +14,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/SimOnPty.h"
 #include "tests/support/TempDir.h"
+#include "tests/views/ProgramApp.h"
 #include "views/ChartDll.h"
 #include "views/ViewScatterPlot.h"
 
@@ -71,7 +72,7 @@ private:
     std::unique_ptr<IScatterChartOps> m_inner;
 };
 
-class ScatterAppTest : public testing::Test {
+class ScatterAppTest : public testing::Test, protected testsupport::CProgramApp {
 protected:
     void SetUp() override
     {
@@ -97,23 +98,6 @@ protected:
         platform::SetDebugOutputSink(nullptr);
     }
 
-    // Starts the application with the chart functions of the program.
-    void Start(std::vector<const char*> args)
-    {
-        SAppSeams seams = DefaultAppSeams();
-        InstallChartSeams(seams);
-        app = std::make_unique<CPelmoraApp>(seams, [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            window = w.get();
-            return w;
-        });
-        args.insert(args.begin(), "pelmora");
-        ASSERT_TRUE(app->InitInstance(int(args.size()), args.data()));
-    }
     bool CommandEnabled()
     {
         CCmdUI ui(res::ID_VIEW_SCATTER);
@@ -160,12 +144,6 @@ protected:
         return n;
     }
 
-    apptest::CScopedProfile profile;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<std::string> boxes;
     std::string debug;
 };
 
@@ -174,7 +152,7 @@ TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiv
     CSimOnPty sim;
     ASSERT_TRUE(sim.Start());
     ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM45", sim.Path()));
-    Start({"-COM:45"});
+    ASSERT_TRUE(Start({"-COM:45"}));
     EXPECT_TRUE(IsChartDllLoaded());
     EXPECT_EQ(debug.find("Charting library"), std::string::npos) << debug;
     ASSERT_TRUE(CommandEnabled());
@@ -222,7 +200,7 @@ TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiv
 TEST_F(ScatterAppTest, RestoredFromOpenWindowsWithAChart)
 {
     RestoreScatterFromProfile();
-    Start({});
+    ASSERT_TRUE(Start());
     CViewScatterPlot* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->Logic().Chart(), nullptr);
@@ -236,7 +214,7 @@ TEST_F(ScatterAppTest, WithoutTheLibraryTheCommandIsDisabledAndTheViewWorksWitho
     ASSERT_TRUE(sim.Start());
     ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM46", sim.Path()));
     RestoreScatterFromProfile();
-    Start({"-COM:46"});
+    ASSERT_TRUE(Start({"-COM:46"}));
     EXPECT_FALSE(IsChartDllLoaded());
     EXPECT_NE(debug.find("Charting library not loaded: libpelmorachart-missing.so"), std::string::npos) << debug;
     EXPECT_FALSE(CommandEnabled());

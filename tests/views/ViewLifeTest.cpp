@@ -15,9 +15,9 @@
 #include "tests/shell/AppTestSupport.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/views/ProgramApp.h"
 #include "views/ChannelViews.h"
 #include "views/ViewRequests.h"
-#include "views/ViewScatterPlot.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ private:
     CViewRequests m_requests;
 };
 
-class ViewLifeTest : public ::testing::Test {
+class ViewLifeTest : public ::testing::Test, protected testsupport::CProgramApp {
 protected:
     static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_tests"); }
     void SetUp() override
@@ -82,22 +82,6 @@ protected:
         ResetDecodersToStart();
     }
 
-    BOOL Start(std::vector<const char*> args = {})
-    {
-        SAppSeams seams = DefaultAppSeams();
-        InstallChartSeams(seams); // as main does: the scatter view's command needs the library
-        app = std::make_unique<CPelmoraApp>(seams, [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            window = w.get();
-            return w;
-        });
-        args.insert(args.begin(), "pelmora");
-        return app->InitInstance(int(args.size()), args.data());
-    }
     CChildFrame* Active() const { return dynamic_cast<CChildFrame*>(window->MdiArea()->activeSubWindow()); }
     void CloseAll()
     {
@@ -106,13 +90,6 @@ protected:
         ASSERT_TRUE(testsupport::SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 10000,
                                            testsupport::EDeferredDeletes::kRun));
     }
-
-    apptest::CScopedProfile profile;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(ViewLifeTest, EveryViewOpensFromItsCommandAndFromOpenWindows)
