@@ -4,10 +4,12 @@
 #include "decode/BinaryDecoders.h"
 #include "platform/MessageBox.h"
 #include "resources/Resources.h"
+#include "views/SpectrumEstimators.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 int theScatterPowerAverage = 0;
 

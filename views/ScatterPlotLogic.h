@@ -3,14 +3,14 @@
 // statistics, the sample file and every chart call. The form and the chart come in through two
 // small interfaces, so tests drive it with fakes.
 #include "platform/DrawSurface.h"
-#include "views/SpectrumEstimators.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QWidget;
+class CSnrEstimator;
+class CSpectrumAccumulator;
 using HCHART = QWidget*;
 
 // The charting library's ten operations on a chart, and the repaint of its window.

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,6 +117,7 @@ CViewScatterPlot::CViewScatterPlot(const ChartOpsFactory& chartOps, QWidget* par
 {
     // The chart fills the frame's inside; a fixed frame gives it its rectangle before the first layout.
     ChartFrame()->setFixedSize(kChartWidth, kChartHeight);
+    Form()->layout()->setAlignment(ChartFrame(), Qt::AlignTop | Qt::AlignLeft);
     // The lists are shown sorted.
     auto fill = [this](int id, std::vector<std::string> items) {
         std::sort(items.begin(), items.end());
