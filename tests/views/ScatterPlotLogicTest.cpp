@@ -33,12 +33,12 @@ public:
     bool IsLibraryLoaded() override { return loaded; }
     HCHART Create(int type, DWORD style, const RECT& rc, int id) override
     {
-        Note("PEcreate", type, style == kChartStyleVisible ? "WS_VISIBLE" : "?", rc.left, rc.top, rc.right,
+        Note("Create", type, style == kChartStyleVisible ? "WS_VISIBLE" : "?", rc.left, rc.top, rc.right,
              rc.bottom, id);
         return createFails ? nullptr : handle;
     }
-    void Destroy(HCHART c) override { Note("PEdestroy", Mine(c)); }
-    void SetInt(HCHART c, int p, int v) override { Note("PEnset", Mine(c), p, v); }
+    void Destroy(HCHART c) override { Note("Destroy", Mine(c)); }
+    void SetInt(HCHART c, int p, int v) override { Note("SetInt", Mine(c), p, v); }
     int GetInt(HCHART c, int p) override
     {
         ++busyPolls;
@@ -46,9 +46,9 @@ public:
         EXPECT_TRUE(Mine(c));
         return busyReads-- > 0 ? 1 : 0;
     }
-    void SetCellEx(HCHART c, int p, int a, int b, int v) override { Note("PEvsetcellExA", Mine(c), p, a, b, v); }
-    void SetText(HCHART c, int p, const std::string& t) override { Note("PEszsetA", Mine(c), p, "'" + t + "'"); }
-    void SetCell(HCHART c, int p, int cell, int v) override { Note("PEvsetcellA", Mine(c), p, cell, v); }
+    void SetCellEx(HCHART c, int p, int a, int b, int v) override { Note("SetCellEx", Mine(c), p, a, b, v); }
+    void SetText(HCHART c, int p, const std::string& t) override { Note("SetText", Mine(c), p, "'" + t + "'"); }
+    void SetCell(HCHART c, int p, int cell, int v) override { Note("SetCell", Mine(c), p, cell, v); }
     void SetArray(HCHART c, int p, const void* values, int count) override
     {
         std::ostringstream s;
@@ -62,10 +62,10 @@ public:
             s << *static_cast<const double*>(values);
             EXPECT_EQ(count, 1);
         }
-        Note("PEvsetA", Mine(c), p, s.str());
+        Note("SetArray", Mine(c), p, s.str());
     }
-    void Reinitialize(HCHART c) override { Note("PEreinitialize", Mine(c)); }
-    void ResetImage(HCHART c, int w, int h) override { Note("PEresetimage", Mine(c), w, h); }
+    void Reinitialize(HCHART c) override { Note("Reinitialize", Mine(c)); }
+    void ResetImage(HCHART c, int w, int h) override { Note("ResetImage", Mine(c), w, h); }
     void Invalidate(HCHART c) override { Note("invalidate", Mine(c)); }
 
     std::map<int, std::vector<float>> floats;
@@ -135,20 +135,20 @@ struct ScatterFixture : testing::Test {
 
 // The chart's set-up, then the scatter mode's titles and ranges.
 const Log kCreationLog = {
-    "PEcreate 304 WS_VISIBLE 0 0 300 200 1078",
-    "PEnset  2115 1", "PEnset  2120 1024",
-    "PEvsetcellExA  2135 0 0 0", "PEvsetcellExA  2135 0 1 0", "PEvsetcellExA  2135 0 2 0", "PEvsetcellExA  2135 0 3 0",
-    "PEvsetcellExA  2140 0 0 0", "PEvsetcellExA  2140 0 1 0", "PEvsetcellExA  2140 0 2 0", "PEvsetcellExA  2140 0 3 0",
-    "PEnset  2703 0", "PEnset  2672 2", "PEszsetA  2110 ''", "PEnset  3653 1", "PEnset  2632 0", "PEnset  3022 0",
-    "PEnset  2180 0", "PEnset  2155 1", "PEnset  2574 1", "PEnset  2938 1",
-    "PEvsetcellA  2190 0 12976128", // RGB(0, 0, 198)
-    "PEnset  2320 15790320",        // the button face
-    "PEnset  3178 8", "PEnset  2122 1", "PEnset  2450 1", "PEnset  2490 1", "PEnset  2530 1", "PEnset  3177 1",
-    "PEnset  2435 0", "PEszsetA  2525 'Times New Roman'", "PEvsetA  3268 -99999", "PEvsetA  3656 -99999",
-    "PEnset  3090 2", "PEnset  3282 3", "PEnset  3652 1", "PEnset  3069 1", "PEnset  3154 1",
-    "PEszsetA  2105 'Scatter Plot'", "PEszsetA  3005 'Q'", "PEszsetA  3000 'I'",
-    "PEnset  3050 3", "PEvsetA  3055 -4000", "PEvsetA  3060 4000",
-    "PEnset  3615 3", "PEvsetA  3620 -4000", "PEvsetA  3625 4000", "PEnset  3090 2",
+    "Create 304 WS_VISIBLE 0 0 300 200 1078",
+    "SetInt  2115 1", "SetInt  2120 1024",
+    "SetCellEx  2135 0 0 0", "SetCellEx  2135 0 1 0", "SetCellEx  2135 0 2 0", "SetCellEx  2135 0 3 0",
+    "SetCellEx  2140 0 0 0", "SetCellEx  2140 0 1 0", "SetCellEx  2140 0 2 0", "SetCellEx  2140 0 3 0",
+    "SetInt  2703 0", "SetInt  2672 2", "SetText  2110 ''", "SetInt  3653 1", "SetInt  2632 0", "SetInt  3022 0",
+    "SetInt  2180 0", "SetInt  2155 1", "SetInt  2574 1", "SetInt  2938 1",
+    "SetCell  2190 0 12976128", // RGB(0, 0, 198)
+    "SetInt  2320 15790320",        // the button face
+    "SetInt  3178 8", "SetInt  2122 1", "SetInt  2450 1", "SetInt  2490 1", "SetInt  2530 1", "SetInt  3177 1",
+    "SetInt  2435 0", "SetText  2525 'Times New Roman'", "SetArray  3268 -99999", "SetArray  3656 -99999",
+    "SetInt  3090 2", "SetInt  3282 3", "SetInt  3652 1", "SetInt  3069 1", "SetInt  3154 1",
+    "SetText  2105 'Scatter Plot'", "SetText  3005 'Q'", "SetText  3000 'I'",
+    "SetInt  3050 3", "SetArray  3055 -4000", "SetArray  3060 4000",
+    "SetInt  3615 3", "SetArray  3620 -4000", "SetArray  3625 4000", "SetInt  3090 2",
 };
 
 TEST_F(ScatterFixture, CreationCallsAreTheSetUpThenScatterTitlesAndRanges)
@@ -191,10 +191,10 @@ TEST_F(ScatterFixture, ToggleSetsTheOtherModesTitlesRangesAndButton)
     chart.log.clear();
     logic.OnTogglePlotMode();
     EXPECT_TRUE(logic.IsSpectral());
-    EXPECT_EQ(chart.log, (Log{"PEszsetA  2105 'Spectral Plot'", "PEszsetA  3005 'Magnitude (dB)'",
-                              "PEszsetA  3000 'Frequency (Hz)'", "PEnset  3050 3", "PEvsetA  3055 10",
-                              "PEvsetA  3060 60", "PEnset  3615 3", "PEvsetA  3620 -500", "PEvsetA  3625 500",
-                              "PEnset  3090 0"}));
+    EXPECT_EQ(chart.log, (Log{"SetText  2105 'Spectral Plot'", "SetText  3005 'Magnitude (dB)'",
+                              "SetText  3000 'Frequency (Hz)'", "SetInt  3050 3", "SetArray  3055 10",
+                              "SetArray  3060 60", "SetInt  3615 3", "SetArray  3620 -500", "SetArray  3625 500",
+                              "SetInt  3090 0"}));
     EXPECT_EQ(form.texts[kIdPlotMode], "Scatter Plot");
     chart.log.clear();
     logic.OnTogglePlotMode();
@@ -208,8 +208,8 @@ TEST_F(ScatterFixture, ScatterSendsIToTheXAxisAndQToTheY)
     chart.log.clear();
     const float i[] = {1000, -200}, q[] = {-1000, 300};
     logic.OnSamples(i, q, 2, 3, 0, 0);
-    EXPECT_EQ(chart.log, (Log{"PEvsetA  3658 float[2] -1000..300", "PEvsetA  3276 float[2] 1000..-200",
-                              "PEreinitialize ", "PEresetimage  0 0", "invalidate "}));
+    EXPECT_EQ(chart.log, (Log{"SetArray  3658 float[2] -1000..300", "SetArray  3276 float[2] 1000..-200",
+                              "Reinitialize ", "ResetImage  0 0", "invalidate "}));
 }
 
 TEST_F(ScatterFixture, SpectrumIsSetOncePerTenBlocksButRedrawnEveryUpdate)
@@ -220,7 +220,7 @@ TEST_F(ScatterFixture, SpectrumIsSetOncePerTenBlocksButRedrawnEveryUpdate)
     Feed(6400);
     Feed(3839); // 10239
     EXPECT_EQ(logic.SpectralCount(), 10239);
-    const Log redraw = {"PEreinitialize ", "PEresetimage  0 0", "invalidate "};
+    const Log redraw = {"Reinitialize ", "ResetImage  0 0", "invalidate "};
     Log expected = redraw;
     expected.insert(expected.end(), redraw.begin(), redraw.end());
     EXPECT_EQ(chart.log, expected);
@@ -228,8 +228,8 @@ TEST_F(ScatterFixture, SpectrumIsSetOncePerTenBlocksButRedrawnEveryUpdate)
     Feed(1); // 10240
     EXPECT_EQ(logic.SpectralCount(), 0);
     ASSERT_EQ(chart.log.size(), 5u);
-    EXPECT_EQ(chart.log[0].rfind("PEvsetA  3658 float[1024]", 0), 0u) << chart.log[0];
-    EXPECT_EQ(chart.log[1], "PEvsetA  3276 float[1024] -500..499.023");
+    EXPECT_EQ(chart.log[0].rfind("SetArray  3658 float[1024]", 0), 0u) << chart.log[0];
+    EXPECT_EQ(chart.log[1], "SetArray  3276 float[1024] -500..499.023");
     // A constant I: all power at 0 Hz, in the middle.
     const auto& powers = chart.floats[chartprop::kYData];
     EXPECT_EQ(std::max_element(powers.begin(), powers.end()) - powers.begin(), 512);
@@ -351,7 +351,7 @@ TEST_F(ScatterFixture, DestroySwitchesOffClosesAndDestroysOnce)
     logic.OnDestroy();
     logic.OnDestroy();
     EXPECT_EQ(form.switched, (Log{"on", "off"}));
-    EXPECT_EQ(chart.log, Log{"PEdestroy "});
+    EXPECT_EQ(chart.log, Log{"Destroy "});
     EXPECT_EQ(logic.Chart(), nullptr);
     EXPECT_FALSE(form.enabled[kIdWriteToFile]);
     EXPECT_FALSE(form.enabled[kIdCloseFile]);
