@@ -15,6 +15,7 @@
 #include "tests/shell/AppTestSupport.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/views/ProgramApp.h"
 #include "views/ChannelViews.h"
 #include "views/ViewRequests.h"
 
@@ -38,6 +39,7 @@ void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterScatterView();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.
@@ -60,7 +62,7 @@ private:
     CViewRequests m_requests;
 };
 
-class ViewLifeTest : public ::testing::Test {
+class ViewLifeTest : public ::testing::Test, protected testsupport::CProgramApp {
 protected:
     static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_tests"); }
     void SetUp() override
@@ -80,20 +82,6 @@ protected:
         ResetDecodersToStart();
     }
 
-    BOOL Start(std::vector<const char*> args = {})
-    {
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            window = w.get();
-            return w;
-        });
-        args.insert(args.begin(), "pelmora");
-        return app->InitInstance(int(args.size()), args.data());
-    }
     CChildFrame* Active() const { return dynamic_cast<CChildFrame*>(window->MdiArea()->activeSubWindow()); }
     void CloseAll()
     {
@@ -102,13 +90,6 @@ protected:
         ASSERT_TRUE(testsupport::SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 10000,
                                            testsupport::EDeferredDeletes::kRun));
     }
-
-    apptest::CScopedProfile profile;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(ViewLifeTest, EveryViewOpensFromItsCommandAndFromOpenWindows)

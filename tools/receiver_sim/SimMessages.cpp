@@ -413,7 +413,7 @@ Payload BuildMsg80(int prn, long long gpsSecond, const CSbasBroadcast& sbas, int
     return p;
 }
 
-Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, CSimRandom& rng)
+Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, double& tonePhase, CSimRandom& rng)
 {
     using namespace layout::msg10;
     Payload p = Sized(kId);
@@ -425,7 +425,9 @@ Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, 
     const double sigma = 1000.0;
     const double amplitude = snrDb > 0 ? sigma * std::pow(10.0, (snrDb - 10.0) / 20.0) : 0.0;
     const double cyclesPerBlock = 3.0;
-    const double phase0 = 2.0 * kPi * rng.Uniform();
+    // The tone runs on from the last block, so a spectrum over many blocks shows one clean line.
+    const double phase0 = tonePhase;
+    tonePhase = std::fmod(phase0 + 2.0 * kPi * cyclesPerBlock, 2.0 * kPi);
     for (int i = 0; i < kSampleCount; ++i) {
         const double ph = phase0 + 2.0 * kPi * cyclesPerBlock * i / kSampleCount;
         le::PutS16(d, kInPhase + 2 * std::size_t(i), S16(amplitude * std::cos(ph) + sigma * rng.Gauss()));

@@ -446,7 +446,7 @@ void CSimReceiver::Emit(int output, const SEpoch& e)
             if (!e.sbas[i].idle)
                 frame(id, BuildMsg80(e.sbas[i].view.id, e.gpsSecond, *m_sbas, int(i)));
         break;
-    case 10: frame(id, BuildMsg10(e, m_scatterChannel, m_scatterSignal, m_scatterDataPilot, rng)); break;
+    case 10: frame(id, BuildMsg10(e, m_scatterChannel, m_scatterSignal, m_scatterDataPilot, m_scatterTonePhase, rng)); break;
     default: frame(id, BuildOpaque(id, e, rng)); break;
     }
     if (id == 0) {

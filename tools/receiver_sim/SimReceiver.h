@@ -102,6 +102,7 @@ private:
     int m_scatterChannel = 3;
     int m_scatterSignal = 0;
     int m_scatterDataPilot = 0;
+    double m_scatterTonePhase = 0.0;
 };
 
 } // namespace receiver_sim
