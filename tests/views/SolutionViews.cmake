@@ -1,0 +1,11 @@
+# The GPS solution and L-band views: their logic with the test pump and in the main window.
+if(TARGET views_solution)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    pelmora_test(views_solution_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SolutionViewTest.cpp LIBS views_solution)
+    set_target_properties(views_solution_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_solution_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    # The views' life in the main window covers these kinds too.
+    if(TARGET views_channels_tests)
+        target_link_libraries(views_channels_tests PRIVATE views_solution)
+    endif()
+endif()
