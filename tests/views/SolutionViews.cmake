@@ -9,3 +9,12 @@ if(TARGET views_solution)
         target_link_libraries(views_channels_tests PRIVATE views_solution)
     endif()
 endif()
+
+# Both views end to end in the application against the simulated receiver.
+if(TARGET views_solution AND TARGET receiver_sim_core)
+    pelmora_test(views_solution_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SolutionViewE2eTest.cpp
+                 LIBS views_solution receiver_sim_core)
+    set_target_properties(views_solution_e2e_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_solution_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    set_tests_properties(views_solution_e2e_tests PROPERTIES TIMEOUT 120)
+endif()
