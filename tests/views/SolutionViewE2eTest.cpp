@@ -116,7 +116,16 @@ TEST_F(SolutionViewE2eTest, BothViewsOpenAskFillAndSendNothingWhenClosed)
         << "L-band: " << LBandBox(1)->GetValue(0);
     SpinUntil([] { return false; }, 1500); // a paint or two more
     if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
-        window->MdiArea()->tileSubWindows();
+        // One above the other, each at its own size.
+        window->resize(1000, 560);
+        int y = 0;
+        for (int id : {kViewGpsId, kViewLBandId}) {
+            QMdiSubWindow* sub = FrameOf(id);
+            sub->showNormal();
+            sub->adjustSize();
+            sub->move(0, y);
+            y += sub->height();
+        }
         SpinUntil([] { return false; }, 500);
         window->grab().save(shot);
     }
