@@ -11,6 +11,7 @@
 #include "shell/MsgTraceView.h"
 #include "views/ChannelViews.h"
 #include "views/ViewScatterPlot.h"
+#include "views/SolutionViews.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     RegisterMsgTraceView();
     RegisterChannelViews();
     RegisterScatterView();
+    RegisterSolutionViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);

@@ -17,6 +17,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/views/ProgramApp.h"
 #include "views/ChannelViews.h"
+#include "views/SolutionViews.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ void RegisterProgramViews()
     RegisterMsgTraceView();
     RegisterChannelViews();
     RegisterScatterView();
+    RegisterSolutionViews();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.

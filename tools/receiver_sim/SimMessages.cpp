@@ -113,6 +113,14 @@ void PutGpsRecord(BYTE* rec, int channel, const STrack& t, CSimRandom& rng)
     le::PutS16(rec, R::kNco, S16(rng.Gauss() * 300.0));
 }
 
+// Navigation mode 4 (3-D with SBAS corrections); bit 7 set in the last 15 s of every minute, so a
+// viewer sees the flag come and go.
+WORD NavModeWord(const SEpoch& e)
+{
+    const long long secondOfMinute = ((e.gpsSecond % 60) + 60) % 60;
+    return WORD(4 | (secondOfMinute >= 45 ? 0x80 : 0));
+}
+
 } // namespace
 
 int SimPayloadLength(int id)
@@ -138,7 +146,7 @@ Payload BuildMsg1(const SEpoch& e)
     le::PutF32(d, kVelEast, float(e.velEast));
     le::PutF32(d, kVelUp, float(e.velUp));
     le::PutF32(d, kPosStdDev, float(e.sigmaM));
-    le::PutU16(d, kNavMode, 4); // 3-D with SBAS corrections
+    le::PutU16(d, kNavMode, NavModeWord(e));
     le::PutU16(d, kDiffAge, 0); // take the byte
     return p;
 }

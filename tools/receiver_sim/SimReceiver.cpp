@@ -309,9 +309,17 @@ void CSimReceiver::HandleCommand(std::string command)
         else
             return fail("Bad argument");
         ok();
+    } else if (f[0] == "$JPOS" && f.size() == 1) {
+        AcknowledgePositionQuery(echo);
     } else {
         Reply("ERROR,Unknown command," + Printable(command));
     }
+}
+
+void CSimReceiver::AcknowledgePositionQuery(const std::string& echo)
+{
+    ++m_positionQueries;
+    Reply(echo + ",OK");
 }
 
 void CSimReceiver::Track(std::vector<STrack>& tracks, SChannelBank& bank, const std::vector<SSatView>& visible,
