@@ -1,0 +1,31 @@
+#pragma once
+// Checked readers for the whole numbers found in names, keys, sysfs files and typed texts. Each
+// rule lives here once; no reader can overflow, whatever the length of the digits.
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// All of `text` is a number in `base` (10 or 16) of at most `most`: no sign, no blanks, leading
+// zeros allowed ("0403" as sysfs writes a USB vendor id).
+std::optional<unsigned> ReadWholeNumber(std::string_view text, unsigned most, int base = 10);
+
+// All of `text` is a decimal number of at most `most` written the way the kernel numbers devices
+// and this program writes "COMn" keys: no sign, no blanks, no leading zero.
+std::optional<unsigned> ReadIndex(std::string_view text, unsigned most);
+
+// The decimal digits at the start of `text`: how many there are and, unless they exceed `most`,
+// their value (0 when there are none).
+struct SLeadingDigits {
+    std::size_t count = 0;
+    bool overflow = false;
+    unsigned long long value = 0;
+};
+SLeadingDigits ReadLeadingDigits(std::string_view text, unsigned long long most);
+
+// A "COMn" profile key, without regard to case: n from 1 to `last`, as ReadIndex reads it (so
+// "COM05" is no key for COM5: the lookup of COM5 would never find it).
+std::optional<int> ReadComKey(std::string_view key, int last);
+
+} // namespace platform
