@@ -1,6 +1,7 @@
 #include "platform/Numbers.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace platform {
 
@@ -46,6 +47,36 @@ std::optional<int> ReadComKey(std::string_view key, int last)
     if (!n || *n < 1)
         return std::nullopt;
     return int(*n);
+}
+
+bool ReadLeadingNumber(std::string_view text, double& value, std::size_t* end)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n' ||
+                               text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.'))
+        return false;
+    double v = 0.0;
+    const auto [ptr, ec] =
+        std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::general);
+    if (ec != std::errc() || !std::isfinite(v))
+        return false;
+    value = negative ? -v : v;
+    if (end)
+        *end = std::size_t(ptr - text.data());
+    return true;
+}
+
+double LeadingNumberOrZero(std::string_view text)
+{
+    double v = 0.0;
+    return ReadLeadingNumber(text, v) ? v : 0.0;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
-// Checked readers for the whole numbers found in names, keys, sysfs files and typed texts. Each
-// rule lives here once; no reader can overflow, whatever the length of the digits.
+// Checked readers for the numbers found in names, keys, sysfs files, receiver replies and typed
+// texts, none of them depending on the user's locale. Each rule lives here once; no reader can
+// overflow, whatever the length of the digits.
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -27,5 +28,13 @@ SLeadingDigits ReadLeadingDigits(std::string_view text, unsigned long long most)
 // A "COMn" profile key, without regard to case: n from 1 to `last`, as ReadIndex reads it (so
 // "COM05" is no key for COM5: the lookup of COM5 would never find it).
 std::optional<int> ReadComKey(std::string_view key, int last);
+
+// The leading decimal number of `text` after blanks (an optional sign, digits, point, exponent):
+// true with `value` set when one was read and is finite; no "inf", "nan" or hexadecimal. `end`
+// (when given) receives how many characters were used, blanks included.
+bool ReadLeadingNumber(std::string_view text, double& value, std::size_t* end = nullptr);
+
+// Like the C library's atof, without the locale: 0 when no number leads the text.
+double LeadingNumberOrZero(std::string_view text);
 
 } // namespace platform

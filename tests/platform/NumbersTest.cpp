@@ -98,4 +98,41 @@ TEST(NumbersTest, ComKeysAreReadOneWay)
     }
 }
 
+TEST(NumbersTest, LeadingRealNumbersIgnoreTheLocaleAndRefuseWhatIsNoNumber)
+{
+    struct SCase {
+        const char* text;
+        bool read;
+        double value;
+        std::size_t end;
+    };
+    const SCase cases[] = {
+        {"1.25", true, 1.25, 4},
+        {" \t-51.5N", true, -51.5, 7},
+        {"+.5e1,", true, 5.0, 5},
+        {"3.", true, 3.0, 2},
+        {"007", true, 7.0, 3},
+        {"", false, 0, 0},
+        {"-", false, 0, 0},
+        {"e5", false, 0, 0},
+        {"inf", false, 0, 0},
+        {"nan", false, 0, 0},
+        {"--1", false, 0, 0},
+        {"1e999", false, 0, 0}, // out of range, not infinity
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = -7;
+        std::size_t end = 99;
+        EXPECT_EQ(platform::ReadLeadingNumber(c.text, value, &end), c.read);
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+            EXPECT_EQ(end, c.end);
+        } else {
+            EXPECT_EQ(value, -7) << "left as it was";
+        }
+        EXPECT_DOUBLE_EQ(platform::LeadingNumberOrZero(c.text), c.read ? c.value : 0.0);
+    }
+}
+
 } // namespace
