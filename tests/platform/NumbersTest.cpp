@@ -40,8 +40,9 @@ TEST(NumbersTest, WholeNumbersAndIndicesTakeDigitsOnlyWithinTheirBound)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(platform::ReadWholeNumber(c.text, c.most, c.base), c.whole);
-        if (c.base == 10)
+        if (c.base == 10) {
             EXPECT_EQ(platform::ReadIndex(c.text, c.most), c.index);
+        }
     }
 }
 
