@@ -16,6 +16,7 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
 #include "views/ChannelViews.h"
+#include "views/NEUErrorView.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterNEUViews();
+    // No location here: the N/E/U view's location dialog is answered at once.
+    CViewNEUerrors::SetLocationDialogRunner([](QWidget*) { return IDCANCEL; });
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.
