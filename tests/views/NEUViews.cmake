@@ -5,3 +5,11 @@ if(TARGET views_neu)
     set_target_properties(views_neu_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_neu_tests PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
+
+if(TARGET views_neu AND TARGET receiver_sim_core)
+    pelmora_test(views_neu_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEUErrorViewE2eTest.cpp
+                 LIBS views_neu receiver_sim_core)
+    set_target_properties(views_neu_e2e_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_neu_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    set_tests_properties(views_neu_e2e_tests PROPERTIES TIMEOUT 120)
+endif()
