@@ -1,11 +1,10 @@
 #pragma once
-// The simulated receiver served on a pseudo-terminal from a thread of the test, which notes every
-// command the receiver gets and when.
+// The simulated receiver served on a pseudo-terminal from a thread of the test, noting every command
+// it gets and when: what the views' end-to-end tests run the application against.
 #include "tools/receiver_sim/SimReceiver.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -17,16 +16,17 @@
 
 namespace testsupport {
 
+using Clock = std::chrono::steady_clock;
+
+// The simulated receiver served on a pseudo-terminal from a thread.
 class CSimOnPty {
 public:
-    using Clock = std::chrono::steady_clock;
-
     struct SCommand {
         std::string text;
         Clock::time_point at;
     };
 
-    CSimOnPty() : m_sim(receiver_sim::SSimConfig{}) {}
+    explicit CSimOnPty(const receiver_sim::SSimConfig& config = {}) : m_sim(config) {}
     ~CSimOnPty()
     {
         m_stop = true;

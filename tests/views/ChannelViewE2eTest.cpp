@@ -24,7 +24,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using testsupport::Clock;
 using testsupport::CSimOnPty;
 
 // Message 2 is the main frame's to ask for as well (on the same turns); 99 and 89 only the view

@@ -8,7 +8,7 @@ if(TARGET views_channels)
             ${CMAKE_CURRENT_LIST_DIR}/ViewRequestsTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ChannelViewTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ViewLifeTest.cpp
-        LIBS views_channels views_neu)
+        LIBS views_channels)
     set_target_properties(views_channels_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_channels_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 endif()

@@ -13,3 +13,8 @@ if(TARGET views_neu AND TARGET receiver_sim_core)
     target_include_directories(views_neu_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
     set_tests_properties(views_neu_e2e_tests PROPERTIES TIMEOUT 120)
 endif()
+
+# The views' life test opens this view with the others.
+if(TARGET views_channels_tests AND TARGET views_neu)
+    target_link_libraries(views_channels_tests PRIVATE views_neu)
+endif()
