@@ -1,7 +1,8 @@
 // The N/E/U error view in the whole application against the simulated receiver on a pseudo-terminal,
 // whose antenna is the stored user location: the view opens from "OpenWindows" without a dialog,
-// takes a point every 2 s of receiver time, fills its errors and DOPs; closing it sends nothing;
-// reopened from its command it replays the stored points; Configure Graph reconfigures the charts.
+// takes a point every 2 s of receiver time, fills its errors and DOPs; its OK button closes it, and
+// closing sends nothing; reopened from its command it replays the stored points; Configure Graph
+// reconfigures the charts.
 // With PELMORA_SCREENSHOT set, the window is saved to that file.
 #include "../shell/AppTestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 #include <cstdlib>
 #include <string>
@@ -102,11 +104,11 @@ TEST(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
     if (const char* shot = std::getenv("PELMORA_SCREENSHOT"))
         window->grab().save(shot);
 
-    // Closing the view sends nothing.
+    // Its OK button closes the view, and closing sends nothing.
     const size_t commandsBefore = sim.Commands().size();
-    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-        if (sub->widget() == view)
-            sub->close();
+    auto* ok = view->Control<QPushButton>(CViewNEUerrors::kIdOk);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
     ASSERT_TRUE(SpinUntil([&] { return FindView(*window) == nullptr; }, 10000, testsupport::EDeferredDeletes::kRun));
     EXPECT_EQ(theNEUSaver.GetView(), 0u);
     SpinUntil([] { return false; }, 1000);
