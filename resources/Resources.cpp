@@ -144,6 +144,10 @@ constexpr SMenuItem kGpsConfigureItems[] = {
     {ID_SHOW_NEU_ERRORS, "Show &NEU Errors"},
 };
 constexpr SMenuPopup kGpsConfigure{"Co&nfigure", kGpsConfigureItems};
+constexpr SMenuItem kNEUSetupItems[] = {
+    {ID_CONFIGURE_GRAPH, "Configure &Graph Settings ..."},
+};
+constexpr SMenuPopup kNEUSetup{"&Setup", kNEUSetupItems};
 
 constexpr const SMenuPopup* kMainMenu[] = {&kFile, &kView, &kControl, &kHelp};
 // Every view kind's menu until a view brings pop-ups of its own.
@@ -151,6 +155,7 @@ constexpr const SMenuPopup* kChildMenu[] = {&kFile, &kView, &kControl, &kWindow,
 constexpr const SMenuPopup* kTraceMenu[] = {&kFile, &kView, &kControl, &kTrace, &kWindow, &kHelp};
 constexpr const SMenuPopup* kChannelMenu[] = {&kFile, &kView, &kControl, &kChannelOptions, &kWindow, &kHelp};
 constexpr const SMenuPopup* kGpsMenu[] = {&kFile, &kView, &kControl, &kGpsConfigure, &kWindow, &kHelp};
+constexpr const SMenuPopup* kNEUMenu[] = {&kFile, &kView, &kControl, &kNEUSetup, &kWindow, &kHelp};
 
 constexpr SToolButton kToolbar[] = {
     {ID_CONNECT, "Con"},   {0, nullptr},
@@ -202,6 +207,7 @@ std::span<const SMenuPopup* const> ViewMenuBar() { return kChildMenu; }
 std::span<const SMenuPopup* const> ChannelMenuBar() { return kChannelMenu; }
 
 std::span<const SMenuPopup* const> GpsMenuBar() { return kGpsMenu; }
+std::span<const SMenuPopup* const> NEUMenuBar() { return kNEUMenu; }
 
 std::span<const SToolButton> Toolbar() { return kToolbar; }
 

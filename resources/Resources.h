@@ -58,6 +58,7 @@ constexpr UINT ID_DISCONNECT = 32794;
 constexpr UINT IDS_FAILED_TIMER = 32795;
 constexpr UINT IDS_FAILED_OPEN_FILE = 32796;
 constexpr UINT ID_VIEW_NEU = 32797;
+constexpr UINT ID_CONFIGURE_GRAPH = 32798;
 constexpr UINT ID_ADJUST_RESIDUALS = 32801;
 constexpr UINT ID_SHOW_NEU_ERRORS = 32790;
 constexpr UINT ID_LOG_PHASE = 32802;
@@ -99,6 +100,8 @@ std::span<const SMenuPopup* const> ViewMenuBar();
 std::span<const SMenuPopup* const> ChannelMenuBar();
 // The GPS solution view's.
 std::span<const SMenuPopup* const> GpsMenuBar();
+// The N/E/U error view's, with its Setup pop-up.
+std::span<const SMenuPopup* const> NEUMenuBar();
 
 // The toolbar: id 0 is a separator. The short text is drawn as the button's face.
 struct SToolButton {

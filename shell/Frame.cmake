@@ -10,5 +10,6 @@ add_library(shell_frame STATIC
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameLogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFrameTimer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataFlow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NEUSaver.cpp
 )
 target_link_libraries(shell_frame PUBLIC shell_core shell_location decode ports logging PRIVATE pelmora_warnings)

@@ -12,6 +12,7 @@
 #include "views/ChannelViews.h"
 #include "views/ViewScatterPlot.h"
 #include "views/SolutionViews.h"
+#include "views/NEUErrorView.h"
 
 #include <QApplication>
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     RegisterChannelViews();
     RegisterScatterView();
     RegisterSolutionViews();
+    RegisterNEUViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);

@@ -6,6 +6,7 @@ add_library(receiver_sim_core STATIC
     ${CMAKE_CURRENT_LIST_DIR}/receiver_sim/SimMessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/receiver_sim/SimReceiver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/receiver_sim/SimOptions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/receiver_sim/SimLocation.cpp
 )
 target_link_libraries(receiver_sim_core PUBLIC decode_core decode_layouts platform PRIVATE pelmora_warnings)
 

@@ -1,5 +1,6 @@
 pelmora_test(shell_frame_tests
     SOURCES MainFrameTest.cpp MainFrameLogsTest.cpp MainFrameTimerTest.cpp UserLocationTest.cpp DataFlowTest.cpp
+             NEUSaverTest.cpp
     LIBS shell_frame util)
 # One test connects the frame to the simulated receiver.
 if(TARGET receiver-sim)

@@ -3,6 +3,7 @@
 set(receiver_sim_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/ReceiverSimTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReceiverSimPtyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReceiverSimLocationTest.cpp
 )
 if(TARGET decode_msgs)
     list(APPEND receiver_sim_test_sources ${CMAKE_CURRENT_LIST_DIR}/ReceiverSimDecodeTest.cpp)

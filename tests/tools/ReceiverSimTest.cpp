@@ -518,6 +518,8 @@ TEST(SimOptions, ValidAndInvalidCommandLines)
         {{"--link", ""}, false},
         {{"--record", "f.bin", "--seconds", "60", "--hangup", "5"}, false},
         {{"--bogus"}, false},
+        {{"--profile", "p.ini", "--com", "7", "--store-location"}, true},
+        {{"--store-location"}, false},
     };
     for (const SCase& c : cases) {
         std::vector<const char*> argv = {"receiver-sim"};

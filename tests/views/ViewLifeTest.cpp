@@ -18,6 +18,7 @@
 #include "tests/views/ProgramApp.h"
 #include "views/ChannelViews.h"
 #include "views/SolutionViews.h"
+#include "views/NEUErrorView.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ void RegisterProgramViews()
     RegisterChannelViews();
     RegisterScatterView();
     RegisterSolutionViews();
+    RegisterNEUViews();
+    // No location here: the N/E/U view's location dialog is answered at once.
+    CViewNEUerrors::SetLocationDialogRunner([](QWidget*) { return IDCANCEL; });
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.

@@ -38,7 +38,7 @@ const char* SimUsage()
 {
     return "usage: receiver-sim [--link PATH] [--profile FILE --com N] [--seed N] [--start WEEK,SECONDS]\n"
            "                    [--all] [--drift MPS] [--noise P] [--drop P] [--garbage] [--hangup S]\n"
-           "                    [--l2-mm-from S]\n"
+           "                    [--l2-mm-from S] [--store-location]\n"
            "       receiver-sim --record FILE --seconds S [--seed N] [--start WEEK,SECONDS] [faults]\n"
            "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF, $JPOS.\n";
 }
@@ -127,6 +127,8 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions& out, std::s
                 return bad(v);
             out.config.startWeek = int(week);
             out.config.startSeconds = seconds;
+        } else if (opt == "--store-location") {
+            out.storeLocation = true;
         } else {
             error = "unknown option " + opt;
             return false;
@@ -134,6 +136,10 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions& out, std::s
     }
     if (out.profile.empty() != (out.com == 0)) {
         error = "--profile and --com go together";
+        return false;
+    }
+    if (out.storeLocation && out.profile.empty()) {
+        error = "--store-location needs --profile";
         return false;
     }
     if (out.record.empty() != (out.seconds == 0)) {

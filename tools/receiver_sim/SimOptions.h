@@ -16,6 +16,7 @@ struct SSimOptions {
     double hangupS = 0;     // --hangup: close the terminal after this many seconds (0 = never)
     bool allOn = false;     // --all: every output on at 1 Hz from the start
     bool help = false;
+    bool storeLocation = false; // --store-location with --profile: the antenna as the user location
 };
 
 // FALSE with a reason in `error` for an unknown option, a missing or bad value, or options that do

@@ -1,5 +1,6 @@
 // receiver-sim: a simulated receiver on a pseudo-terminal, or recorded to a file.
 #include "platform/Profile.h"
+#include "tools/receiver_sim/SimLocation.h"
 #include "tools/receiver_sim/SimOptions.h"
 #include "tools/receiver_sim/SimReceiver.h"
 
@@ -101,6 +102,10 @@ int Serve(const SSimOptions& o)
         platform::CProfile profile(o.profile);
         const std::string device = o.link.empty() ? path : o.link;
         if (!profile.WriteString("ComPorts", "COM" + std::to_string(o.com), device)) {
+            std::fprintf(stderr, "receiver-sim: cannot write %s\n", o.profile.c_str());
+            return 1;
+        }
+        if (o.storeLocation && StoreAntennaLocation(o.profile, o.config.antenna) == EStoreLocation::Failed) {
             std::fprintf(stderr, "receiver-sim: cannot write %s\n", o.profile.c_str());
             return 1;
         }

@@ -1,0 +1,151 @@
+// The N/E/U error view in the whole application against the simulated receiver on a pseudo-terminal,
+// whose antenna is the stored user location: the view opens from "OpenWindows" without a dialog,
+// takes a point every 2 s of receiver time, fills its errors and DOPs; its OK button closes it, and
+// closing sends nothing; reopened from its command it replays the stored points; Configure Graph
+// reconfigures the charts.
+// With PELMORA_SCREENSHOT set, the window is saved to that file.
+#include "../shell/AppTestSupport.h"
+
+#include "platform/MessageBox.h"
+#include "platform/qt/QtPump.h"
+#include "resources/Resources.h"
+#include "shell/MainWindow.h"
+#include "shell/NEUSaver.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/SimOnPty.h"
+#include "tools/receiver_sim/SimLocation.h"
+#include "views/NEUErrorView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::CSimOnPty;
+using testsupport::SpinUntil;
+
+CViewNEUerrors* FindView(CMainWindow& window)
+{
+    for (QMdiSubWindow* sub : window.MdiArea()->subWindowList())
+        if (auto* v = dynamic_cast<CViewNEUerrors*>(sub->widget()))
+            return v;
+    return nullptr;
+}
+
+std::string Field(CViewNEUerrors& view, int id)
+{
+    auto* label = view.Control<QLabel>(id);
+    return label ? label->text().toStdString() : "";
+}
+
+TEST(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
+{
+    testsupport::EnsureQtApp<QApplication>("views_neu_e2e_tests");
+
+    apptest::CScopedProfile profile;
+    CSimOnPty sim;
+    ASSERT_TRUE(sim.Start());
+    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
+    ASSERT_EQ(receiver_sim::StoreAntennaLocation(profile.Path(), receiver_sim::SSimConfig{}.antenna),
+              receiver_sim::EStoreLocation::Stored);
+    theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
+    theProfile().WriteInt("OpenWindows", "NEUErrorVw", 1);
+
+    platform::CQtMessagePump pump;
+    platform::CQtTimers timers;
+    RegisterNEUViews();
+    int locationDialogs = 0;
+    CViewNEUerrors::SetLocationDialogRunner([&](QWidget*) {
+        ++locationDialogs;
+        return IDCANCEL;
+    });
+    CMainWindow* window = nullptr;
+    CPelmoraApp app(DefaultAppSeams(), [&](CPelmoraApp& a) {
+        auto w = std::make_unique<CMainWindow>(a);
+        w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
+        window = w.get();
+        return w;
+    });
+    const char* args[] = {"pelmora", "-COM:44"};
+    ASSERT_TRUE(app.InitInstance(2, args));
+
+    CViewNEUerrors* view = FindView(*window);
+    ASSERT_NE(view, nullptr) << "opened from \"OpenWindows\"";
+
+    // A point every 2 s of receiver time (message 1 comes at 1 Hz).
+    std::vector<double> times;
+    const bool enough = SpinUntil(
+        [&] {
+            if (view->Chart(0)->Plot().Count() > int(times.size()))
+                times.push_back(theNEUSaver.LastTime());
+            return times.size() >= 4;
+        },
+        30000);
+    ASSERT_TRUE(enough) << "points: " << times.size();
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_DOUBLE_EQ(times[i] - times[i - 1], 2.0) << i;
+    EXPECT_EQ(view->Chart(1)->Plot().Count(), view->Chart(0)->Plot().Count());
+    EXPECT_EQ(view->Chart(2)->Plot().Count(), view->Chart(0)->Plot().Count());
+
+    // The errors and the DOPs fill.
+    EXPECT_TRUE(SpinUntil([&] { return Field(*view, 1047) != "0.0000" && !Field(*view, 1047).empty(); }, 10000))
+        << "H-DOP " << Field(*view, 1047);
+    EXPECT_NE(Field(*view, 1043), "0.0000");
+    EXPECT_NE(Field(*view, 1046), "0.0000");
+    EXPECT_EQ(Field(*view, CViewNEUerrors::kIdUnits), "Meters x 1");
+    SpinUntil([] { return false; }, 1500);
+    if (const char* shot = std::getenv("PELMORA_SCREENSHOT"))
+        window->grab().save(shot);
+
+    // Its OK button closes the view, and closing sends nothing.
+    const size_t commandsBefore = sim.Commands().size();
+    auto* ok = view->Control<QPushButton>(CViewNEUerrors::kIdOk);
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_TRUE(SpinUntil([&] { return FindView(*window) == nullptr; }, 10000, testsupport::EDeferredDeletes::kRun));
+    EXPECT_EQ(theNEUSaver.GetView(), 0u);
+    SpinUntil([] { return false; }, 1000);
+    const auto commands = sim.Commands();
+    for (size_t i = commandsBefore; i < commands.size(); ++i)
+        EXPECT_TRUE(commands[i].text.size() < 2 || commands[i].text.substr(commands[i].text.size() - 2) != ",0")
+            << commands[i].text;
+
+    // Reopened from its command: the stored points come back.
+    const int stored = theNEUSaver.WriteIndex();
+    ASSERT_GE(stored, 4);
+    ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_NEU));
+    view = FindView(*window);
+    ASSERT_NE(view, nullptr);
+    EXPECT_GE(view->Chart(0)->Plot().Count(), stored);
+    EXPECT_EQ(view->Chart(0)->Plot().Count(), theNEUSaver.WriteIndex());
+
+    // Configure Graph: one minute of decimetres.
+    CViewNEUerrors::SetGraphDialogRunner([](QWidget*) {
+        theNEUPlotMinutes = 1;
+        theNEUPlotMaxTenths = 5;
+        return IDOK;
+    });
+    window->UpdateCommandUI();
+    ASSERT_TRUE(window->ExecuteCommand(res::ID_CONFIGURE_GRAPH));
+    EXPECT_EQ(theNEUSaver.Capacity(), 60);
+    EXPECT_EQ(view->Chart(0)->Plot().XRange(), 66);
+    EXPECT_EQ(view->Chart(0)->Plot().Title(), "North Error (m x 10)");
+    EXPECT_EQ(Field(*view, CViewNEUerrors::kIdUnits), "Meters x 10");
+    const int replayed = view->Chart(0)->Plot().Count();
+    EXPECT_TRUE(SpinUntil([&] { return view->Chart(0)->Plot().Count() > replayed; }, 10000)) << "goes on plotting";
+    EXPECT_EQ(locationDialogs, 0);
+
+    CViewNEUerrors::SetGraphDialogRunner([](QWidget*) { return IDCANCEL; });
+    window->close();
+    app.DestroyMainWindow();
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+} // namespace

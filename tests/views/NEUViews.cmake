@@ -1,0 +1,20 @@
+# The strip-chart widget, the N/E/U error view and its graph dialog on the offscreen platform; the
+# view end to end in the application against the simulated receiver.
+if(TARGET views_neu)
+    pelmora_test(views_neu_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEUErrorViewTest.cpp LIBS views_neu)
+    set_target_properties(views_neu_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_neu_tests PRIVATE ${PROJECT_SOURCE_DIR})
+endif()
+
+if(TARGET views_neu AND TARGET receiver_sim_core)
+    pelmora_test(views_neu_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEUErrorViewE2eTest.cpp
+                 LIBS views_neu receiver_sim_core)
+    set_target_properties(views_neu_e2e_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_neu_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    set_tests_properties(views_neu_e2e_tests PROPERTIES TIMEOUT 120)
+endif()
+
+# The views' life test opens this view with the others.
+if(TARGET views_channels_tests AND TARGET views_neu)
+    target_link_libraries(views_channels_tests PRIVATE views_neu)
+endif()
