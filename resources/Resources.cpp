@@ -140,11 +140,18 @@ constexpr SMenuItem kChannelOptionsItems[] = {
 };
 constexpr SMenuPopup kChannelOptions{"&Options", kChannelOptionsItems};
 
+constexpr SMenuItem kIonoMapItems[] = {
+    {ID_IONO_MAP_SCALE, "Iono Map &Scale ..."},
+    {ID_IONO_COVERAGE, "Set Coverage &Zone ..."},
+};
+constexpr SMenuPopup kIonoMap{"&Map Properties", kIonoMapItems};
+
 constexpr const SMenuPopup* kMainMenu[] = {&kFile, &kView, &kControl, &kHelp};
 // Every view kind's menu until a view brings pop-ups of its own.
 constexpr const SMenuPopup* kChildMenu[] = {&kFile, &kView, &kControl, &kWindow, &kHelp};
 constexpr const SMenuPopup* kTraceMenu[] = {&kFile, &kView, &kControl, &kTrace, &kWindow, &kHelp};
 constexpr const SMenuPopup* kChannelMenu[] = {&kFile, &kView, &kControl, &kChannelOptions, &kWindow, &kHelp};
+constexpr const SMenuPopup* kIonoMenu[] = {&kFile, &kView, &kControl, &kIonoMap, &kWindow, &kHelp};
 
 constexpr SToolButton kToolbar[] = {
     {ID_CONNECT, "Con"},   {0, nullptr},
@@ -194,6 +201,8 @@ std::span<const SMenuPopup* const> MenuBar(int resourceId)
 std::span<const SMenuPopup* const> ViewMenuBar() { return kChildMenu; }
 
 std::span<const SMenuPopup* const> ChannelMenuBar() { return kChannelMenu; }
+
+std::span<const SMenuPopup* const> IonoMenuBar() { return kIonoMenu; }
 
 std::span<const SToolButton> Toolbar() { return kToolbar; }
 

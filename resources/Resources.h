@@ -62,6 +62,8 @@ constexpr UINT ID_ADJUST_RESIDUALS = 32801;
 constexpr UINT ID_LOG_PHASE = 32802;
 constexpr UINT ID_PROCESS_WAAS = 32803;
 constexpr UINT ID_VIEW_IONO = 32804;
+constexpr UINT ID_IONO_MAP_SCALE = 32805;
+constexpr UINT ID_IONO_COVERAGE = 32806;
 constexpr UINT ID_VIEW_HEADING = 32807;
 constexpr UINT ID_VIEW_L2_CHANNEL = 32808;
 constexpr UINT ID_VIEW_GLONASS = 32809;
@@ -96,6 +98,8 @@ std::span<const SMenuPopup* const> MenuBar(int resourceId);
 // The menu bar of a view kind without pop-ups of its own, and the GPS L1 channel view's.
 std::span<const SMenuPopup* const> ViewMenuBar();
 std::span<const SMenuPopup* const> ChannelMenuBar();
+// The ionosphere view's (152), with "&Map Properties".
+std::span<const SMenuPopup* const> IonoMenuBar();
 
 // The toolbar: id 0 is a separator. The short text is drawn as the button's face.
 struct SToolButton {

@@ -16,6 +16,7 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
 #include "views/ChannelViews.h"
+#include "views/IonoView.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterIonoViews();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.
@@ -82,7 +84,10 @@ protected:
 
     BOOL Start(std::vector<const char*> args = {})
     {
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
+        SAppSeams seams = DefaultAppSeams();
+        // The ionosphere view's command asks for SBAS processing; its own tests check that rule.
+        seams.isWaasProcessingOn = [] { return true; };
+        app = std::make_unique<CPelmoraApp>(seams, [this](CPelmoraApp& a) {
             auto w = std::make_unique<CMainWindow>(a);
             w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
                 boxes.push_back(text);
