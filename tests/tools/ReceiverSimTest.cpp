@@ -491,6 +491,9 @@ TEST(SimOptions, ValidAndInvalidCommandLines)
         {{"--link", ""}, false},
         {{"--record", "f.bin", "--seconds", "60", "--hangup", "5"}, false},
         {{"--bogus"}, false},
+        {{"--iono-scale", "4"}, true},
+        {{"--iono-scale", "0"}, false},
+        {{"--iono-scale", "9"}, false},
     };
     for (const SCase& c : cases) {
         std::vector<const char*> argv = {"receiver-sim"};

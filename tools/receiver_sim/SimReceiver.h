@@ -27,6 +27,7 @@ struct SSimConfig {
     double noiseP = 0.0;         // probability of a flipped byte on the line
     double dropP = 0.0;          // probability of a lost byte
     bool garbage = false;        // random bursts between messages
+    double ionoScale = 1.0;      // the SBAS vertical delays multiplied (--iono-scale)
 };
 
 class CSimReceiver {
