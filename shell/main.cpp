@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MsgTraceView.h"
 #include "views/ChannelViews.h"
+#include "views/ViewScatterPlot.h"
 #include "views/IonoView.h"
 
 #include <QApplication>
@@ -28,12 +29,14 @@ int main(int argc, char** argv)
     platform::CQtTimers timers;
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterScatterView();
     RegisterIonoViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);
 
     SAppSeams seams = DefaultAppSeams();
+    InstallChartSeams(seams);
     seams.runAboutBox = [] {
         CAboutDlg dialog(QApplication::activeWindow());
         dialog.exec();

@@ -1,6 +1,6 @@
 #pragma once
 // The simulated receiver served on a pseudo-terminal from a thread of the test, noting every command
-// line it gets and when.
+// it gets and when: what the views' end-to-end tests run the application against.
 #include "tools/receiver_sim/SimReceiver.h"
 
 #include <atomic>
@@ -16,10 +16,11 @@
 
 namespace testsupport {
 
+using Clock = std::chrono::steady_clock;
+
 // The simulated receiver served on a pseudo-terminal from a thread.
 class CSimOnPty {
 public:
-    using Clock = std::chrono::steady_clock;
     struct SCommand {
         std::string text;
         Clock::time_point at;

@@ -24,8 +24,8 @@
 
 namespace {
 
+using testsupport::Clock;
 using testsupport::CSimOnPty;
-using Clock = CSimOnPty::Clock;
 
 // Message 2 is the main frame's to ask for as well (on the same turns); 99 and 89 only the view
 // asks for while no log is open.

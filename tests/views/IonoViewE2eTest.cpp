@@ -15,6 +15,7 @@
 #include "shell/MainWindow.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/SimOnPty.h"
+#include "tests/views/ProgramApp.h"
 #include "views/ChannelViews.h"
 #include "views/IonoView.h"
 
@@ -34,9 +35,9 @@ namespace {
 using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
 
-class IonoViewE2eTest : public ::testing::Test {
+class IonoViewE2eTest : public ::testing::Test, protected testsupport::CProgramApp {
 protected:
-    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_e2e_tests"); }
+    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_iono_e2e_tests"); }
     void SetUp() override
     {
         RegisterChannelViews();
@@ -54,23 +55,10 @@ protected:
         CDrawIono::ResetFamily();
     }
 
-    // The program as main builds it: the View command asks the frame about SBAS.
-    bool Start(std::vector<const char*> args)
+    // Every timer tick of the frame refreshes the open views, as the program's window does.
+    bool Run(std::vector<const char*> args)
     {
-        SAppSeams seams = DefaultAppSeams();
-        seams.isWaasProcessingOn = [this] { return window && window->Frame().IsProcessWaasOn(); };
-        seams.hasReceiverIono = [this] { return window && window->Frame().HasReceiverIono(); };
-        app = std::make_unique<CPelmoraApp>(seams, [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            window = w.get();
-            return w;
-        });
-        args.insert(args.begin(), "pelmora");
-        if (!app->InitInstance(int(args.size()), args.data()))
+        if (!Start(std::move(args)))
             return false;
         window->Frame().SetViewRefresh(
             [this](unsigned tick) { RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick); });
@@ -119,12 +107,6 @@ protected:
         return {};
     }
 
-    apptest::CScopedProfile profile;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(IonoViewE2eTest, FromTheViewMenuToSquaresScaleZoneAndClose)
@@ -132,7 +114,7 @@ TEST_F(IonoViewE2eTest, FromTheViewMenuToSquaresScaleZoneAndClose)
     CSimOnPty sim;
     ASSERT_TRUE(sim.Start());
     ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
-    ASSERT_TRUE(Start({"-COM:44"}));
+    ASSERT_TRUE(Run({"-COM:44"}));
     auto got = [&sim](const char* command) {
         for (const auto& c : sim.Commands())
             if (c.text == command)
@@ -186,7 +168,7 @@ TEST_F(IonoViewE2eTest, RestoredAtStartUpWithNoPortItShowsNoBox)
 {
     theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
     theProfile().WriteInt("OpenWindows", "IonoVw", 1);
-    ASSERT_TRUE(Start({}));
+    ASSERT_TRUE(Run({}));
     ASSERT_NE(IonoFrame(), nullptr);
     EXPECT_TRUE(window->Frame().IsProcessWaasOn());
     SpinUntil([] { return false; }, 500);

@@ -9,12 +9,14 @@
 #include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
 #include "shell/DocumentsViews.h"
+#include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowChild.h"
 #include "shell/MsgTraceView.h"
 #include "tests/shell/AppTestSupport.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/views/ProgramApp.h"
 #include "views/ChannelViews.h"
 #include "views/IonoView.h"
 #include "views/ViewRequests.h"
@@ -39,6 +41,7 @@ void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterScatterView();
     RegisterIonoViews();
 }
 
@@ -62,7 +65,7 @@ private:
     CViewRequests m_requests;
 };
 
-class ViewLifeTest : public ::testing::Test {
+class ViewLifeTest : public ::testing::Test, protected testsupport::CProgramApp {
 protected:
     static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_tests"); }
     void SetUp() override
@@ -82,23 +85,6 @@ protected:
         ResetDecodersToStart();
     }
 
-    BOOL Start(std::vector<const char*> args = {})
-    {
-        SAppSeams seams = DefaultAppSeams();
-        // The ionosphere view's command asks for SBAS processing; its own tests check that rule.
-        seams.isWaasProcessingOn = [] { return true; };
-        app = std::make_unique<CPelmoraApp>(seams, [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            window = w.get();
-            return w;
-        });
-        args.insert(args.begin(), "pelmora");
-        return app->InitInstance(int(args.size()), args.data());
-    }
     CChildFrame* Active() const { return dynamic_cast<CChildFrame*>(window->MdiArea()->activeSubWindow()); }
     void CloseAll()
     {
@@ -107,13 +93,6 @@ protected:
         ASSERT_TRUE(testsupport::SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 10000,
                                            testsupport::EDeferredDeletes::kRun));
     }
-
-    apptest::CScopedProfile profile;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(ViewLifeTest, EveryViewOpensFromItsCommandAndFromOpenWindows)
@@ -136,6 +115,8 @@ TEST_F(ViewLifeTest, EveryViewOpensFromItsCommandAndFromOpenWindows)
         const bool hasView = FindViewFactory(k->id) != nullptr;
         QAction* action = window->Action(k->command);
         ASSERT_NE(action, nullptr) << k->key << ": every row's command is an action";
+        if (k->command == res::ID_VIEW_IONO)
+            window->Frame().SetProcessWaas(TRUE); // its command asks for SBAS processing
         window->UpdateCommandUI();
         if (hasView)
             EXPECT_TRUE(action->isEnabled()) << k->key;

@@ -27,6 +27,7 @@ struct SSimConfig {
     double noiseP = 0.0;         // probability of a flipped byte on the line
     double dropP = 0.0;          // probability of a lost byte
     bool garbage = false;        // random bursts between messages
+    double l2ResidualMmFromS = -1; // message 100 reports L2 residuals (unit bit) from this second on
     double ionoScale = 1.0;      // the SBAS vertical delays multiplied (--iono-scale)
 };
 
@@ -102,6 +103,7 @@ private:
     int m_scatterChannel = 3;
     int m_scatterSignal = 0;
     int m_scatterDataPilot = 0;
+    double m_scatterTonePhase = 0.0;
 };
 
 } // namespace receiver_sim
