@@ -5,6 +5,7 @@
 // box. With PELMORA_SCREENSHOT set, the view's frame is saved to that file with the default zone live.
 #include "../shell/AppTestSupport.h"
 
+#include "decode/DecoderGlobals.h"
 #include "elements/DrawIono.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordingSurface.h"
@@ -40,6 +41,7 @@ protected:
     static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_iono_e2e_tests"); }
     void SetUp() override
     {
+        ResetDecodersToStart();
         RegisterChannelViews();
         RegisterIonoViews();
         theIonoCoverage = theIonoZoneTable[0];
@@ -53,6 +55,7 @@ protected:
         theIonoCoverage = theIonoZoneTable[0];
         ResetIonoCoverageLoaded();
         CDrawIono::ResetFamily();
+        ResetDecodersToStart();
     }
 
     // Every timer tick of the frame refreshes the open views, as the program's window does.
