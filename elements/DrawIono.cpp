@@ -37,7 +37,7 @@ RECT Join(const RECT& a, const RECT& b)
             std::max(a.bottom, b.bottom)};
 }
 
-// The square of a delay in a cell; `pixels` tells whether it is drawn as one or two pixels.
+// The square of a delay in a cell; `rectangle` false: one or two pixels at most.
 struct SSquare {
     RECT r;
     bool rectangle;
