@@ -148,6 +148,11 @@ constexpr SMenuItem kNEUSetupItems[] = {
     {ID_CONFIGURE_GRAPH, "Configure &Graph Settings ..."},
 };
 constexpr SMenuPopup kNEUSetup{"&Setup", kNEUSetupItems};
+constexpr SMenuItem kIonoMapItems[] = {
+    {ID_IONO_MAP_SCALE, "Iono Map &Scale ..."},
+    {ID_IONO_COVERAGE, "Set Coverage &Zone ..."},
+};
+constexpr SMenuPopup kIonoMap{"&Map Properties", kIonoMapItems};
 
 constexpr const SMenuPopup* kMainMenu[] = {&kFile, &kView, &kControl, &kHelp};
 // Every view kind's menu until a view brings pop-ups of its own.
@@ -156,6 +161,7 @@ constexpr const SMenuPopup* kTraceMenu[] = {&kFile, &kView, &kControl, &kTrace, 
 constexpr const SMenuPopup* kChannelMenu[] = {&kFile, &kView, &kControl, &kChannelOptions, &kWindow, &kHelp};
 constexpr const SMenuPopup* kGpsMenu[] = {&kFile, &kView, &kControl, &kGpsConfigure, &kWindow, &kHelp};
 constexpr const SMenuPopup* kNEUMenu[] = {&kFile, &kView, &kControl, &kNEUSetup, &kWindow, &kHelp};
+constexpr const SMenuPopup* kIonoMenu[] = {&kFile, &kView, &kControl, &kIonoMap, &kWindow, &kHelp};
 
 constexpr SToolButton kToolbar[] = {
     {ID_CONNECT, "Con"},   {0, nullptr},
@@ -208,6 +214,7 @@ std::span<const SMenuPopup* const> ChannelMenuBar() { return kChannelMenu; }
 
 std::span<const SMenuPopup* const> GpsMenuBar() { return kGpsMenu; }
 std::span<const SMenuPopup* const> NEUMenuBar() { return kNEUMenu; }
+std::span<const SMenuPopup* const> IonoMenuBar() { return kIonoMenu; }
 
 std::span<const SToolButton> Toolbar() { return kToolbar; }
 

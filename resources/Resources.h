@@ -64,6 +64,8 @@ constexpr UINT ID_SHOW_NEU_ERRORS = 32790;
 constexpr UINT ID_LOG_PHASE = 32802;
 constexpr UINT ID_PROCESS_WAAS = 32803;
 constexpr UINT ID_VIEW_IONO = 32804;
+constexpr UINT ID_IONO_MAP_SCALE = 32805;
+constexpr UINT ID_IONO_COVERAGE = 32806;
 constexpr UINT ID_VIEW_HEADING = 32807;
 constexpr UINT ID_VIEW_L2_CHANNEL = 32808;
 constexpr UINT ID_VIEW_GLONASS = 32809;
@@ -102,6 +104,8 @@ std::span<const SMenuPopup* const> ChannelMenuBar();
 std::span<const SMenuPopup* const> GpsMenuBar();
 // The N/E/U error view's, with its Setup pop-up.
 std::span<const SMenuPopup* const> NEUMenuBar();
+// The ionosphere view's (152), with "&Map Properties".
+std::span<const SMenuPopup* const> IonoMenuBar();
 
 // The toolbar: id 0 is a separator. The short text is drawn as the button's face.
 struct SToolButton {

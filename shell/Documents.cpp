@@ -330,7 +330,7 @@ const SViewKind theViewKindTable[19] = {
      kNoOff},
     {"MonVw", "View of Tervik Monitor", kViewMonitorId, res::ID_VIEW_MONITOR, kBaseDoc, res::ViewMenuBar, kNoOff},
     {"NEUErrorVw", "View of NEU Errors", kViewNeuId, res::ID_VIEW_NEU, kBaseDoc, res::NEUMenuBar, kNoOff},
-    {"IonoVw", "View of WAAS Iono", kViewIonoId, res::ID_VIEW_IONO, kBaseDoc, res::ViewMenuBar, kNoOff},
+    {"IonoVw", "View of WAAS Iono", kViewIonoId, res::ID_VIEW_IONO, kBaseDoc, res::IonoMenuBar, kNoOff},
     // The heading view's off-commands are sentences of its own, not a manager slot.
     {"HeadingVw", "View of Heading", kViewHeadingId, res::ID_VIEW_HEADING, kBaseDoc, res::ViewMenuBar, kNoOff},
     {nullptr, nullptr, 0, 0, nullptr, nullptr, kNoOff},

@@ -118,8 +118,12 @@ public:
         BOOL checked;
     };
     SCommandState OnUpdateProcessWaas() const;
+    // A view's switch: the same order, but with no port open it sends nothing (and shows no box).
     void SetProcessWaas(BOOL on);
     BOOL IsProcessWaasOn() const { return m_processWaas; }
+    // How often the user toggled it from the menu (OnProcessWaas), so a view can tell whether the
+    // processing it switched on is still its own.
+    int GetWaasUserToggles() const { return m_waasUserToggles; }
     // 3.0 <= ARM software version < 5.0: the program's SBAS processing is not offered, nor message 80
     // kept on for it.
     BOOL IsFirmwareV3orV4() const;
@@ -181,6 +185,8 @@ protected:
     SLogFileState m_phaseLogState{SLogFileState::kBinaryKind};
 
 private:
+    // Switches the SBAS processing; `send`: whether the on-command goes to the receiver.
+    void SwitchProcessWaas(BOOL on, BOOL send);
     template <class ReadFn> void DrainInput(ReadFn read, bool& busy, bool& again);
     void HandOn(const char* bytes, int count);
     void CloseSerial();
@@ -250,6 +256,7 @@ private:
     int m_waasCursor = 0;
     BOOL m_processWaas = FALSE;
     BOOL m_waasSwitchedOn = FALSE;
+    int m_waasUserToggles = 0;
 
     // Receiver identity.
     double m_armVersion = 0.0;

@@ -167,10 +167,17 @@ BOOL CMainFrame::HasReceiverIono() const { return m_armVersion >= 5.0 || theData
 
 void CMainFrame::OnProcessWaas()
 {
-    if (!m_processWaas) {
+    ++m_waasUserToggles;
+    SwitchProcessWaas(!m_processWaas, TRUE);
+}
+
+void CMainFrame::SwitchProcessWaas(BOOL on, BOOL send)
+{
+    if (on) {
         // Switching on is the user's order.
         if (!Arriving(kSlotMsg80)) {
-            theDataObjectMgr.SendOn(kSlotMsg80, TRUE, TRUE);
+            if (send)
+                theDataObjectMgr.SendOn(kSlotMsg80, TRUE, TRUE);
             m_waasSwitchedOn = TRUE;
         }
         // Frames stored before now are not fed.
@@ -191,8 +198,10 @@ CMainFrame::SCommandState CMainFrame::OnUpdateProcessWaas() const
 
 void CMainFrame::SetProcessWaas(BOOL on)
 {
+    // A view opened with no port open (restored at start-up) sends nothing, so no box: the timer's
+    // cycle switches message 80 on once a port is open.
     if ((on != FALSE) != (m_processWaas != FALSE))
-        OnProcessWaas();
+        SwitchProcessWaas(on, on ? IsOpen() : TRUE);
 }
 
 void CMainFrame::OnConfigureLocation()

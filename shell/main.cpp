@@ -13,6 +13,7 @@
 #include "views/ViewScatterPlot.h"
 #include "views/SolutionViews.h"
 #include "views/NEUErrorView.h"
+#include "views/IonoView.h"
 
 #include <QApplication>
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     RegisterScatterView();
     RegisterSolutionViews();
     RegisterNEUViews();
+    RegisterIonoViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);

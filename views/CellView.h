@@ -49,9 +49,10 @@ protected:
     void OnDestroy() override;
     // The family's DestroyAll.
     virtual void DestroyCells() = 0;
+    // The child frame fitted to the drawing.
+    virtual void ResizeParentToFit();
 
 private:
-    void ResizeParentToFit();
 
     std::vector<CDataObjectRoot*> m_decoders;
     CViewRequests m_requests;

@@ -7,6 +7,7 @@
 #include "decode/DataObjectMgr.h"
 #include "decode/DecoderGlobals.h"
 #include "decode/MsgLayouts.h"
+#include "decode/MsgSlots.h"
 #include "decode/TextDecoders.h"
 #include "platform/DebugOutput.h"
 #include "platform/Profile.h"
@@ -499,3 +500,24 @@ TEST_F(MainFrameSimTest, TheSimulatedReceiverIsIdentifiedWithinTenSeconds)
     EXPECT_TRUE(window.boxes.empty());
 }
 #endif
+
+// A view restored at start-up switches SBAS processing on before any port is open: no box, no
+// command; the user's own toggles still tell him, and are counted for the view.
+TEST_F(MainFrameTimerTest, AViewSwitchesSbasProcessingOnQuietlyWithNoPortOpen)
+{
+    window.boxAnswers.push_back(IDYES);
+    frame->OnDisconnect();
+    ASSERT_FALSE(frame->IsOpen());
+    window.boxes.clear();
+    frame->SetProcessWaas(TRUE);
+    EXPECT_TRUE(frame->IsProcessWaasOn());
+    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_FALSE(theDataObjectMgr.IsMessageActive(kSlotMsg80, FALSE));
+    EXPECT_EQ(frame->GetWaasUserToggles(), 0);
+
+    frame->OnProcessWaas();
+    frame->OnProcessWaas();
+    EXPECT_TRUE(frame->IsProcessWaasOn());
+    EXPECT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(frame->GetWaasUserToggles(), 2);
+}

@@ -12,10 +12,13 @@
 #include "tests/support/TempDir.h"
 #include "tools/receiver_sim/SimReceiver.h"
 #ifdef RECEIVER_SIM_HAVE_WAAS
+#include "decode/IonoGrid.h"
 #include "decode/WaasDecoder.h"
 #endif
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -189,6 +192,24 @@ TEST_F(SimThroughDecoders, FaultsOnTheLineAreSkippedNotFatal)
 }
 
 #ifdef RECEIVER_SIM_HAVE_WAAS
+// Message 80 on for kSeconds, every frame through the SBAS decoder; the number of frames.
+static int FeedSbas(const SSimConfig& config)
+{
+    CSimReceiver sim(config);
+    const std::string on = "$JBIN,80,1\r";
+    sim.Receive(on.data(), on.size());
+    sim.AdvanceTo(kSeconds * 1000);
+    const std::string s = sim.TakeOutput();
+    int frames = 0;
+    for (std::size_t i = s.find("$BIN"); i != std::string::npos; i = s.find("$BIN", i + 52)) {
+        if (!CheckBinFrame(reinterpret_cast<const BYTE*>(s.data()) + i, s.size() - i))
+            return -1;
+        WaasProcessMessage(reinterpret_cast<const BYTE*>(s.data()) + i);
+        ++frames;
+    }
+    return frames;
+}
+
 TEST_F(SimThroughDecoders, SbasMessagesDecodeIntoAMaskAndAGrid)
 {
     // The SBAS decoder keeps its masks in the profile: a scratch one.
@@ -196,18 +217,7 @@ TEST_F(SimThroughDecoders, SbasMessagesDecodeIntoAMaskAndAGrid)
     ASSERT_TRUE(profile.Make("simwaas"));
     WaasClearState();
 
-    CSimReceiver sim(SSimConfig{});
-    const std::string on = "$JBIN,80,1\r";
-    sim.Receive(on.data(), on.size());
-    sim.AdvanceTo(kSeconds * 1000);
-    const std::string s = sim.TakeOutput();
-    int frames = 0;
-    for (std::size_t i = s.find("$BIN"); i != std::string::npos; i = s.find("$BIN", i + 52)) {
-        ASSERT_TRUE(CheckBinFrame(reinterpret_cast<const BYTE*>(s.data()) + i, s.size() - i));
-        WaasProcessMessage(reinterpret_cast<const BYTE*>(s.data()) + i);
-        ++frames;
-    }
-    EXPECT_EQ(frames, 3 * kSeconds);
+    EXPECT_EQ(FeedSbas(SSimConfig{}), 3 * kSeconds);
 
     const SWaasState& w = theWaasState;
     EXPECT_EQ(w.maskCount, 33); // GPS 1-30 and the three GEOs
@@ -221,6 +231,32 @@ TEST_F(SimThroughDecoders, SbasMessagesDecodeIntoAMaskAndAGrid)
         }
     }
 
+    WaasClearState();
+}
+
+// The delays are 1-9 m; --iono-scale 4 takes the largest beyond the map's 32 m.
+TEST_F(SimThroughDecoders, TheIonoScaleMultipliesTheDelays)
+{
+    testsupport::CTempProfile profile;
+    ASSERT_TRUE(profile.Make("simwaas"));
+    for (double scale : {1.0, 4.0}) {
+        WaasClearState();
+        SSimConfig config;
+        config.ionoScale = scale;
+        ASSERT_GT(FeedSbas(config), 0);
+        int least = 1 << 20, most = 0;
+        for (int band : {1, 2}) {
+            const SWaasIgpMask& m = theWaasState.igpMasks[0][band];
+            for (int k = 0; k < m.count; ++k) {
+                const int units = WaasDelayOf(theWaasState.grid[band][m.positions[k]]); // 1/8 m
+                least = std::min(least, units);
+                most = std::max(most, units);
+            }
+        }
+        EXPECT_GE(least, int(8 * 0.9 * scale)) << scale;
+        EXPECT_LE(most, int(8 * 9.1 * scale)) << scale;
+        EXPECT_EQ(most > 8 * 32, scale > 1) << scale;
+    }
     WaasClearState();
 }
 #endif

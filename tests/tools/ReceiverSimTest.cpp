@@ -520,6 +520,9 @@ TEST(SimOptions, ValidAndInvalidCommandLines)
         {{"--bogus"}, false},
         {{"--profile", "p.ini", "--com", "7", "--store-location"}, true},
         {{"--store-location"}, false},
+        {{"--iono-scale", "4"}, true},
+        {{"--iono-scale", "0"}, false},
+        {{"--iono-scale", "9"}, false},
     };
     for (const SCase& c : cases) {
         std::vector<const char*> argv = {"receiver-sim"};

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/QtPump.h"
 #include "shell/App.h"
+#include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "tests/shell/AppTestSupport.h"
 #include "views/ViewScatterPlot.h"
@@ -20,6 +21,9 @@ protected:
     {
         SAppSeams seams = DefaultAppSeams();
         InstallChartSeams(seams); // as main does: the scatter view's command needs the library
+        // and the ionosphere view's asks the frame about SBAS.
+        seams.isWaasProcessingOn = [this] { return window && window->Frame().IsProcessWaasOn(); };
+        seams.hasReceiverIono = [this] { return window && window->Frame().HasReceiverIono(); };
         app = std::make_unique<CPelmoraApp>(seams, [this](CPelmoraApp& a) {
             auto w = std::make_unique<CMainWindow>(a);
             w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {

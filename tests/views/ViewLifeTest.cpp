@@ -9,6 +9,7 @@
 #include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
 #include "shell/DocumentsViews.h"
+#include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowChild.h"
 #include "shell/MsgTraceView.h"
@@ -19,6 +20,7 @@
 #include "views/ChannelViews.h"
 #include "views/SolutionViews.h"
 #include "views/NEUErrorView.h"
+#include "views/IonoView.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@ void RegisterProgramViews()
     RegisterNEUViews();
     // No location here: the N/E/U view's location dialog is answered at once.
     CViewNEUerrors::SetLocationDialogRunner([](QWidget*) { return IDCANCEL; });
+    RegisterIonoViews();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.
@@ -118,6 +121,8 @@ TEST_F(ViewLifeTest, EveryViewOpensFromItsCommandAndFromOpenWindows)
         const bool hasView = FindViewFactory(k->id) != nullptr;
         QAction* action = window->Action(k->command);
         ASSERT_NE(action, nullptr) << k->key << ": every row's command is an action";
+        if (k->command == res::ID_VIEW_IONO)
+            window->Frame().SetProcessWaas(TRUE); // its command asks for SBAS processing
         window->UpdateCommandUI();
         if (hasView)
             EXPECT_TRUE(action->isEnabled()) << k->key;

@@ -23,7 +23,8 @@ SbasWords Sealed(sbas_test::CSbasMessage m, long long gpsSecond)
 
 } // namespace
 
-CSbasBroadcast::CSbasBroadcast(std::vector<int> maskPrns) : m_maskPrns(std::move(maskPrns))
+CSbasBroadcast::CSbasBroadcast(std::vector<int> maskPrns, double delayScale)
+    : m_maskPrns(std::move(maskPrns)), m_delayScale(delayScale)
 {
     // Only the IGPs between 10 and 60 degrees north: enough to cover the antenna, few blocks.
     for (int band : kBands) {
@@ -111,7 +112,7 @@ SbasWords CSbasBroadcast::Delays(const SBandMask& mask, int block, long long gps
     const int last = std::min(first + kBlockSize, int(mask.positions.size()));
     for (int k = first; k < last; ++k) {
         const auto [lat, lon] = mask.latLon[std::size_t(k)];
-        const double metres = VerticalDelay(lat, lon, gpsSecond);
+        const double metres = m_delayScale * VerticalDelay(lat, lon, gpsSecond);
         const int delay = int(std::clamp(std::lround(metres / 0.125), 0L, 510L)); // 511: do not use
         values.push_back(sbas_test::GridValue(delay, 11));                      // GIVEI 11: a few metres
     }

@@ -13,7 +13,8 @@ using SbasWords = std::array<std::uint32_t, 8>;
 class CSbasBroadcast {
 public:
     // PRNs (1-based mask numbers 1..210) that the PRN mask lists.
-    explicit CSbasBroadcast(std::vector<int> maskPrns);
+    // `delayScale` multiplies the vertical delays (held below the 63.75 m the message can carry).
+    explicit CSbasBroadcast(std::vector<int> maskPrns, double delayScale = 1.0);
 
     // The message a GEO sends at a whole GPS second: its place in the cycle depends on the second
     // and on the GEO, the preamble on the second (so that second mod 3 is the preamble's place).
@@ -41,6 +42,7 @@ private:
     SbasWords Delays(const SBandMask& mask, int block, long long gpsSecond) const;
 
     std::vector<int> m_maskPrns;
+    double m_delayScale = 1.0;
     std::vector<SBandMask> m_masks;
 };
 

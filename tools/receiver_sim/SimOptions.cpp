@@ -32,13 +32,16 @@ bool ToU64(const char* s, std::uint64_t& v)
     return true;
 }
 
+// --iono-scale: the SBAS delays (1-9 m) times K, 0.1 to 8, so that 32 m and more can be tried.
+bool ParseIonoScale(const char* v, SSimConfig& config) { return v && ToDouble(v, 0.1, 8.0, config.ionoScale); }
+
 } // namespace
 
 const char* SimUsage()
 {
     return "usage: receiver-sim [--link PATH] [--profile FILE --com N] [--seed N] [--start WEEK,SECONDS]\n"
            "                    [--all] [--drift MPS] [--noise P] [--drop P] [--garbage] [--hangup S]\n"
-           "                    [--l2-mm-from S] [--store-location]\n"
+           "                    [--l2-mm-from S] [--store-location] [--iono-scale K]\n"
            "       receiver-sim --record FILE --seconds S [--seed N] [--start WEEK,SECONDS] [faults]\n"
            "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF, $JPOS.\n";
 }
@@ -129,6 +132,12 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions& out, std::s
             out.config.startSeconds = seconds;
         } else if (opt == "--store-location") {
             out.storeLocation = true;
+        } else if (opt == "--iono-scale") {
+            const char* v = value();
+            if (!v)
+                return false;
+            if (!ParseIonoScale(v, out.config))
+                return bad(v);
         } else {
             error = "unknown option " + opt;
             return false;

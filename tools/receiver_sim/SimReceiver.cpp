@@ -120,7 +120,7 @@ CSimReceiver::CSimReceiver(const SSimConfig& config)
         maskPrns.push_back(prn);
     for (int prn : {131, 133, 138})
         maskPrns.push_back(prn);
-    m_sbas = std::make_unique<CSbasBroadcast>(maskPrns);
+    m_sbas = std::make_unique<CSbasBroadcast>(maskPrns, config.ionoScale);
 
     const int channels[5] = {12, 12, 12, 20, 3}; // GPS, GLONASS, Galileo, BeiDou, SBAS
     for (int s = 0; s < 5; ++s) {

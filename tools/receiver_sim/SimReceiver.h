@@ -28,6 +28,7 @@ struct SSimConfig {
     double dropP = 0.0;          // probability of a lost byte
     bool garbage = false;        // random bursts between messages
     double l2ResidualMmFromS = -1; // message 100 reports L2 residuals (unit bit) from this second on
+    double ionoScale = 1.0;      // the SBAS vertical delays multiplied (--iono-scale)
 };
 
 class CSimReceiver {
