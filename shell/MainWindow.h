@@ -121,3 +121,6 @@ private:
     BoxHook m_boxHook;
     bool m_destroyed = false;
 };
+
+// The running application's main frame; null before its main window exists or after it went.
+CMainFrame* CurrentMainFrame();

@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MsgTraceView.h"
 #include "views/ChannelViews.h"
+#include "views/ViewMonitor.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     platform::CQtTimers timers;
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterMonitorView();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);
@@ -38,13 +40,8 @@ int main(int argc, char** argv)
     };
     seams.runDataFlow = [] { RunDataFlowDialog(QApplication::activeWindow()); };
     // The frame's SBAS state, once the main window exists.
-    auto frameOf = [] () -> CMainFrame* {
-        CPelmoraApp* current = CPelmoraApp::Current();
-        auto* window = current ? dynamic_cast<CMainWindow*>(current->GetMainWnd()) : nullptr;
-        return window ? &window->Frame() : nullptr;
-    };
-    seams.isWaasProcessingOn = [frameOf] { CMainFrame* f = frameOf(); return f && f->IsProcessWaasOn(); };
-    seams.hasReceiverIono = [frameOf] { CMainFrame* f = frameOf(); return f && f->HasReceiverIono(); };
+    seams.isWaasProcessingOn = [] { CMainFrame* f = CurrentMainFrame(); return f && f->IsProcessWaasOn(); };
+    seams.hasReceiverIono = [] { CMainFrame* f = CurrentMainFrame(); return f && f->HasReceiverIono(); };
     CPelmoraApp app(seams, [](CPelmoraApp& a) { return std::make_unique<CMainWindow>(a); });
     auto closeMainWindow = [&app] {
         if (auto* window = dynamic_cast<QWidget*>(app.GetMainWnd()); window && window->isVisible())

@@ -1,0 +1,13 @@
+# The receiver test: its logic headless, the form view offscreen, and end to end against the
+# simulated receiver.
+if(TARGET views_monitor_core)
+    pelmora_test(views_monitor_core_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorTestTest.cpp
+                 LIBS views_monitor_core)
+    target_include_directories(views_monitor_core_tests PRIVATE ${PROJECT_SOURCE_DIR})
+endif()
+if(TARGET views_monitor)
+    # The views' life in the main window covers this kind too.
+    if(TARGET views_channels_tests)
+        target_link_libraries(views_channels_tests PRIVATE views_monitor)
+    endif()
+endif()
