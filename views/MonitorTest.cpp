@@ -41,46 +41,37 @@ void ReadThreshold(const char* key, double& value)
 constexpr int kLampIds[] = {CMonitorTest::kLampDiag, CMonitorTest::kLampFlag, CMonitorTest::kLampLock,
                             CMonitorTest::kLampDiff, CMonitorTest::kLampStatus};
 
-// The report's lines in their order, with the setting each shows.
-enum class ESetting { StartupMinutes, CommTimeOut, BER, SNRFull, SNRCodeOnly, Position, StdDev, MinSatellites,
-                      AgeOfDiff, NumVelFailsPerHour };
+// The report's lines in their order, each with the setting it shows.
+using SettingText = std::string (*)(const SMonitorThresholds&);
 struct SReportLine {
     DWORD bit;
-    const char* message;
-    ESetting setting;
+    SettingText text;
 };
 constexpr SReportLine kReportLines[] = {
-    {CMonitorTest::kFailStartup, ": Failed Startup Timeout ( >%d min)\r\n", ESetting::StartupMinutes},
-    {CMonitorTest::kFailComm, ": Failed Communications (%d sec)\r\n", ESetting::CommTimeOut},
-    {CMonitorTest::kFailBer, ": Failed BER (>%.0lf)\r\n", ESetting::BER},
-    {CMonitorTest::kFailSnr, ": Failed SNR (< %.0lfdb)\r\n", ESetting::SNRFull},
-    {CMonitorTest::kFailNoise, ": Failed Noise On GPS Channels (> %.0lfdb)\r\n", ESetting::SNRCodeOnly},
-    {CMonitorTest::kFailPosition, ": Failed Position Solution (> %.1lfm)\r\n", ESetting::Position},
-    {CMonitorTest::kFailStdDev, ": Failed Residual Test (> %.1lfm)\r\n", ESetting::StdDev},
-    {CMonitorTest::kFailSatellites, ": Failed: Too Few Satellites (<= %d)\r\n", ESetting::MinSatellites},
-    {CMonitorTest::kFailAgeOfDiff, ": Failed Age of Diff ( >%d)\r\n", ESetting::AgeOfDiff},
-    {CMonitorTest::kFailVelocity, ": Failed Vel Residual ( >%d times)\r\n", ESetting::NumVelFailsPerHour},
+    {CMonitorTest::kFailStartup,
+     [](const SMonitorThresholds& t) { return Format(": Failed Startup Timeout ( >%d min)\r\n", t.StartupMinutes); }},
+    {CMonitorTest::kFailComm,
+     [](const SMonitorThresholds& t) { return Format(": Failed Communications (%d sec)\r\n", t.CommTimeOut); }},
+    {CMonitorTest::kFailBer, [](const SMonitorThresholds& t) { return Format(": Failed BER (>%.0lf)\r\n", t.BER); }},
+    {CMonitorTest::kFailSnr,
+     [](const SMonitorThresholds& t) { return Format(": Failed SNR (< %.0lfdb)\r\n", t.SNRFull); }},
+    {CMonitorTest::kFailNoise,
+     [](const SMonitorThresholds& t) {
+         return Format(": Failed Noise On GPS Channels (> %.0lfdb)\r\n", t.SNRCodeOnly);
+     }},
+    {CMonitorTest::kFailPosition,
+     [](const SMonitorThresholds& t) { return Format(": Failed Position Solution (> %.1lfm)\r\n", t.Position); }},
+    {CMonitorTest::kFailStdDev,
+     [](const SMonitorThresholds& t) { return Format(": Failed Residual Test (> %.1lfm)\r\n", t.StdDev); }},
+    {CMonitorTest::kFailSatellites,
+     [](const SMonitorThresholds& t) { return Format(": Failed: Too Few Satellites (<= %d)\r\n", t.MinSatellites); }},
+    {CMonitorTest::kFailAgeOfDiff,
+     [](const SMonitorThresholds& t) { return Format(": Failed Age of Diff ( >%d)\r\n", t.AgeOfDiff); }},
+    {CMonitorTest::kFailVelocity,
+     [](const SMonitorThresholds& t) {
+         return Format(": Failed Vel Residual ( >%d times)\r\n", t.NumVelFailsPerHour);
+     }},
 };
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-std::string FormatLine(const SReportLine& line, const SMonitorThresholds& t)
-{
-    switch (line.setting) {
-    case ESetting::StartupMinutes: return Format(line.message, t.StartupMinutes);
-    case ESetting::CommTimeOut: return Format(line.message, t.CommTimeOut);
-    case ESetting::BER: return Format(line.message, t.BER);
-    case ESetting::SNRFull: return Format(line.message, t.SNRFull);
-    case ESetting::SNRCodeOnly: return Format(line.message, t.SNRCodeOnly);
-    case ESetting::Position: return Format(line.message, t.Position);
-    case ESetting::StdDev: return Format(line.message, t.StdDev);
-    case ESetting::MinSatellites: return Format(line.message, t.MinSatellites);
-    case ESetting::AgeOfDiff: return Format(line.message, t.AgeOfDiff);
-    case ESetting::NumVelFailsPerHour: return Format(line.message, t.NumVelFailsPerHour);
-    }
-    return {};
-}
-#pragma GCC diagnostic pop
 
 bool IsActive(int slot) { return theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE; }
 
@@ -361,7 +352,7 @@ std::string CMonitorTest::BuildReport() const
         text = Format("Receiver ID: %s\r\n", unit.c_str());
     for (const SReportLine& line : kReportLines)
         if (m_failureBits & line.bit)
-            text += m_failureTime[FailureSlot(line.bit)] + FormatLine(line, m_thresholds);
+            text += m_failureTime[FailureSlot(line.bit)] + line.text(m_thresholds);
     return text;
 }
 

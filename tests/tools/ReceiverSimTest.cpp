@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -593,25 +594,14 @@ TEST(SimOptions, DiagSetsTheStatusWordsAndTheBitErrorRate)
     CSimReceiver sim(o.config);
     Send(sim, "$JASC,D1,1\r");
     sim.AdvanceTo(2000);
-    std::vector<std::string> fields;
+    std::string line;
     for (const SPiece& p : Split(sim.TakeOutput()))
-        if (p.bytes.compare(0, 5, "$RD1,") == 0) {
-            fields.clear();
-            std::string f;
-            for (char ch : p.bytes.substr(0, p.bytes.size() - 2)) {
-                if (ch == ',') {
-                    fields.push_back(f);
-                    f.clear();
-                } else {
-                    f += ch;
-                }
-            }
-            fields.push_back(f);
-        }
-    ASSERT_EQ(fields.size(), 13u);
-    EXPECT_EQ(fields[5], "3-5");
-    EXPECT_EQ(fields[9], "0F");
-    EXPECT_EQ(fields[10], "3D");
+        if (p.bytes.compare(0, 5, "$RD1,") == 0)
+            line = p.bytes;
+    // Field 5 after the two fixed ones, fields 9 and 10 before the last two.
+    EXPECT_NE(line.find(",1545.9650,1200,3-5,"), std::string::npos) << line;
+    EXPECT_EQ(line.size() > 12 ? line.substr(line.size() - 12) : line, ",0F,3D,1,0\r\n") << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 12) << line;
 
     // Without the option the simulator's own words and a one-number rate.
     CSimReceiver own(SSimConfig{});
