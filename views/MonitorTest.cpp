@@ -37,10 +37,6 @@ void ReadThreshold(const char* key, double& value)
     layout::ScanFieldDouble(text.c_str(), value);
 }
 
-// The lamps in the order of m_lampColour.
-constexpr int kLampIds[] = {CMonitorTest::kLampDiag, CMonitorTest::kLampFlag, CMonitorTest::kLampLock,
-                            CMonitorTest::kLampDiff, CMonitorTest::kLampStatus};
-
 // The report's lines in their order, each with the setting it shows.
 using SettingText = std::string (*)(const SMonitorThresholds&);
 struct SReportLine {
@@ -365,7 +361,7 @@ void CMonitorTest::OnDestroy() { m_window.SetFrameIcon(FALSE); }
 
 COLORREF CMonitorTest::LampColour(int controlId) const
 {
-    for (int i = 0; i < kLamps; ++i)
+    for (int i = 0; i < kLampCount; ++i)
         if (kLampIds[i] == controlId)
             return m_lampColour[i];
     return kLampDefault;

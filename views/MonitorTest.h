@@ -61,6 +61,9 @@ public:
     static constexpr int kLampLock = 1033;
     static constexpr int kLampDiff = 1034;
     static constexpr int kLampStatus = 1017;
+    static constexpr int kLampCount = 5;
+    // The five in the order the test keeps their colours.
+    static constexpr int kLampIds[kLampCount] = {kLampDiag, kLampFlag, kLampLock, kLampDiff, kLampStatus};
 
     // The failure bits.
     static constexpr DWORD kFailComm = 0x001;
@@ -117,7 +120,6 @@ public:
 
 private:
     static constexpr int kChannels = 12;
-    static constexpr int kLamps = 5;
 
     static int FailureSlot(DWORD bit);
     void OnDiagLine();
@@ -149,5 +151,5 @@ private:
     double m_snrStart;
     std::string m_failureTime[32];
     // Diagnostic, flag, lock, differential and STATUS lamps, as last shown.
-    COLORREF m_lampColour[kLamps] = {kLampDefault, kLampDefault, kLampDefault, kLampDefault, kLampDefault};
+    COLORREF m_lampColour[kLampCount] = {kLampDefault, kLampDefault, kLampDefault, kLampDefault, kLampDefault};
 };

@@ -31,9 +31,6 @@ constexpr SFormControl kMonitorControls[] = {
 };
 constexpr SDialogTemplate kMonitorTemplate{CViewMonitor::kTemplateId, kMonitorControls};
 
-constexpr int kLampIds[] = {CMonitorTest::kLampDiag, CMonitorTest::kLampFlag, CMonitorTest::kLampLock,
-                            CMonitorTest::kLampDiff, CMonitorTest::kLampStatus};
-
 } // namespace
 
 CViewMonitor::CViewMonitor(QWidget* parent)
@@ -41,7 +38,7 @@ CViewMonitor::CViewMonitor(QWidget* parent)
       m_test(*this)
 {
     setObjectName("monitorView");
-    for (int id : kLampIds) {
+    for (int id : CMonitorTest::kLampIds) {
         auto* lamp = new CLEDButtonWidget;
         ReplaceControl(id, lamp);
         lamp->setFixedSize(lamp->minimumSize());

@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int kLamps[] = {CMonitorTest::kLampDiag, CMonitorTest::kLampFlag, CMonitorTest::kLampLock,
-                          CMonitorTest::kLampDiff, CMonitorTest::kLampStatus};
-
 // Counts the paint events of the lamps.
 class CPaintCounter : public QObject {
 public:
@@ -82,7 +79,7 @@ protected:
 TEST_F(ViewMonitorTest, LampsRepaintOnlyWhenTheirColourChanges)
 {
     CPaintCounter counter;
-    for (int id : kLamps) {
+    for (int id : CMonitorTest::kLampIds) {
         ASSERT_NE(view->Lamp(id), nullptr) << id;
         view->Lamp(id)->installEventFilter(&counter);
     }
