@@ -706,3 +706,10 @@ void CMainWindow::DestroyFrame()
     // The destructor closes the log files.
     m_frame.reset();
 }
+
+CMainFrame* CurrentMainFrame()
+{
+    CPelmoraApp* app = CPelmoraApp::Current();
+    auto* window = app ? dynamic_cast<CMainWindow*>(app->GetMainWnd()) : nullptr;
+    return window ? &window->Frame() : nullptr;
+}

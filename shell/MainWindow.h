@@ -125,3 +125,6 @@ private:
     bool m_destroyed = false;
     QPointer<QMdiSubWindow> m_activeSub; // the frame that last had the MDI focus
 };
+
+// The running application's main frame; null before its main window exists or after it went.
+CMainFrame* CurrentMainFrame();

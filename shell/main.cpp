@@ -14,6 +14,7 @@
 #include "views/SolutionViews.h"
 #include "views/NEUErrorView.h"
 #include "views/IonoView.h"
+#include "views/ViewMonitor.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     RegisterSolutionViews();
     RegisterNEUViews();
     RegisterIonoViews();
+    RegisterMonitorView();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);
@@ -47,13 +49,8 @@ int main(int argc, char** argv)
     };
     seams.runDataFlow = [] { RunDataFlowDialog(QApplication::activeWindow()); };
     // The frame's SBAS state, once the main window exists.
-    auto frameOf = [] () -> CMainFrame* {
-        CPelmoraApp* current = CPelmoraApp::Current();
-        auto* window = current ? dynamic_cast<CMainWindow*>(current->GetMainWnd()) : nullptr;
-        return window ? &window->Frame() : nullptr;
-    };
-    seams.isWaasProcessingOn = [frameOf] { CMainFrame* f = frameOf(); return f && f->IsProcessWaasOn(); };
-    seams.hasReceiverIono = [frameOf] { CMainFrame* f = frameOf(); return f && f->HasReceiverIono(); };
+    seams.isWaasProcessingOn = [] { CMainFrame* f = CurrentMainFrame(); return f && f->IsProcessWaasOn(); };
+    seams.hasReceiverIono = [] { CMainFrame* f = CurrentMainFrame(); return f && f->HasReceiverIono(); };
     CPelmoraApp app(seams, [](CPelmoraApp& a) { return std::make_unique<CMainWindow>(a); });
     auto closeMainWindow = [&app] {
         if (auto* window = dynamic_cast<QWidget*>(app.GetMainWnd()); window && window->isVisible())

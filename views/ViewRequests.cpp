@@ -55,8 +55,11 @@ void CViewRequests::OnTimer()
         return;
     if (m_off.rule == EOffRule::kIfSwitchedOn && m_off.slot >= 0 && !theDataObjectMgr.IsMessageActive(m_off.slot, TRUE))
         m_switchedOn = TRUE;
-    for (int slot : m_slots)
+    for (int slot : m_slots) {
+        if (m_observer)
+            m_observer(slot);
         theDataObjectMgr.EnsureMessage(slot, TRUE, FALSE);
+    }
 }
 
 void CViewRequests::OnDestroy()

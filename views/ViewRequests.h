@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 #include "shell/Documents.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     BOOL SwitchedOn() const { return m_switchedOn; }
     const SOffRule& OffRule() const { return m_off; }
 
+    // Told of each slot the timer asks the decoder manager for, just before it asks (tests record
+    // the requests with it).
+    using RequestObserver = std::function<void(int slot)>;
+    void SetRequestObserver(RequestObserver observer) { m_observer = std::move(observer); }
+
 private:
     std::vector<int> m_slots;
     SOffRule m_off;
@@ -40,4 +46,5 @@ private:
     int m_countdown = 0;
     BOOL m_switchedOn = FALSE;
     bool m_destroyed = false;
+    RequestObserver m_observer;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -597,4 +598,46 @@ TEST(SimOutput, ChannelTableVariety)
     EXPECT_DOUBLE_EQ(o.config.l2ResidualMmFromS, 5.0);
     const char* bad[] = {"receiver-sim", "--l2-mm-from", "-1"};
     EXPECT_FALSE(ParseSimOptions(3, bad, o, error));
+}
+
+// --diag: the diagnostic line carries the given status words and bit error rate, so the receiver
+// test's lamps can be tried on a live line.
+TEST(SimOptions, DiagSetsTheStatusWordsAndTheBitErrorRate)
+{
+    struct SCase {
+        const char* value;
+        bool ok;
+    };
+    for (const SCase& c : {SCase{"0F,3D,3-5", true}, SCase{"5,60,200", true}, SCase{"0f,1d,0-0", true},
+                           SCase{"0F,3D", false}, SCase{"0F,3D,", false}, SCase{"0G,3D,3", false},
+                           SCase{"0F,,3", false}, SCase{"0F,3D,3-", false}, SCase{"0F,3D,-3", false},
+                           SCase{"0F,3D,3,4", false}, SCase{"123456789,3D,3", false}}) {
+        const char* argv[] = {"receiver-sim", "--diag", c.value};
+        SSimOptions o;
+        std::string error;
+        EXPECT_EQ(ParseSimOptions(3, argv, o, error), c.ok) << c.value << " " << error;
+    }
+
+    const char* argv[] = {"receiver-sim", "--diag", "0F,3D,3-5"};
+    SSimOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseSimOptions(3, argv, o, error)) << error;
+    CSimReceiver sim(o.config);
+    Send(sim, "$JASC,D1,1\r");
+    sim.AdvanceTo(2000);
+    std::string line;
+    for (const SPiece& p : Split(sim.TakeOutput()))
+        if (p.bytes.compare(0, 5, "$RD1,") == 0)
+            line = p.bytes;
+    // Field 5 after the two fixed ones, fields 9 and 10 before the last two.
+    EXPECT_NE(line.find(",1545.9650,1200,3-5,"), std::string::npos) << line;
+    EXPECT_EQ(line.size() > 12 ? line.substr(line.size() - 12) : line, ",0F,3D,1,0\r\n") << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 12) << line;
+
+    // Without the option the simulator's own words and a one-number rate.
+    CSimReceiver own(SSimConfig{});
+    Send(own, "$JASC,D1,1\r");
+    own.AdvanceTo(2000);
+    const std::string out = own.TakeOutput();
+    EXPECT_NE(out.find(",0F,1D,1,0\r\n"), std::string::npos) << out;
 }

@@ -21,6 +21,7 @@
 #include "views/SolutionViews.h"
 #include "views/NEUErrorView.h"
 #include "views/IonoView.h"
+#include "views/ViewMonitor.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ void RegisterProgramViews()
     // No location here: the N/E/U view's location dialog is answered at once.
     CViewNEUerrors::SetLocationDialogRunner([](QWidget*) { return IDCANCEL; });
     RegisterIonoViews();
+    RegisterMonitorView();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.

@@ -566,10 +566,19 @@ std::string DebugLine(const SEpoch& e)
     return Format("$RX,%d,%s\r\n", n, text.c_str());
 }
 
-std::string Diag1Line(const SEpoch& e, CSimRandom& rng)
+std::string Diag1Line(const SEpoch& e, CSimRandom& rng) { return Diag1Line(e, rng, SDiagStatus{}); }
+
+std::string Diag1Line(const SEpoch& e, CSimRandom& rng, const SDiagStatus& status)
 {
-    return Format("$RD1,%.1f,%d,1545.9650,1200,%u,%u,%.1f,%.1f,0F,1D,1,0\r\n", e.tow, e.week, rng.Below(4),
-                  800 + rng.Below(40), 21400.0 + rng.Gauss() * 2.0, -12.0 + rng.Gauss() * 0.5);
+    // The same draws whatever is given, so the other outputs stay as they were.
+    const unsigned ber = rng.Below(4);
+    const unsigned agc = 800 + rng.Below(40);
+    const double dds = 21400.0 + rng.Gauss() * 2.0;
+    const double doppler = -12.0 + rng.Gauss() * 0.5;
+    const auto either = [](const std::string& given, const std::string& own) { return given.empty() ? own : given; };
+    return Format("$RD1,%.1f,%d,1545.9650,1200,%s,%u,%.1f,%.1f,%s,%s,1,0\r\n", e.tow, e.week,
+                  either(status.ber, std::to_string(ber)).c_str(), agc, dds, doppler,
+                  either(status.dsp, "0F").c_str(), either(status.arm, "1D").c_str());
 }
 
 std::string BeaconLine(CSimRandom& rng)

@@ -54,6 +54,14 @@ std::string NmeaZda(const SEpoch& e);
 std::string RtcmLine(CSimRandom& rng);
 std::string DebugLine(const SEpoch& e);
 std::string Diag1Line(const SEpoch& e, CSimRandom& rng);
+// What the diagnostic line says instead of the simulator's own: the DSP and ARM status words
+// (hexadecimal) and the bit error rate (a number or a range "a-b"). Empty: the simulator's own.
+struct SDiagStatus {
+    std::string dsp;
+    std::string arm;
+    std::string ber;
+};
+std::string Diag1Line(const SEpoch& e, CSimRandom& rng, const SDiagStatus& status);
 std::string BeaconLine(CSimRandom& rng);
 
 // "*hh" checksum of a sentence body (between '$' and '*').

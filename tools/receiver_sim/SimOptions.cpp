@@ -35,15 +35,41 @@ bool ToU64(const char* s, std::uint64_t& v)
 // --iono-scale: the SBAS delays (1-9 m) times K, 0.1 to 8, so that 32 m and more can be tried.
 bool ParseIonoScale(const char* v, SSimConfig& config) { return v && ToDouble(v, 0.1, 8.0, config.ionoScale); }
 
+// "DSP,ARM,BER": one to eight hexadecimal digits each, then "n" or "a-b" in decimal digits.
+bool ParseDiagStatus(const char* s, SDiagStatus& out)
+{
+    const auto hex = [](const std::string& t) {
+        return !t.empty() && t.size() <= 8 && t.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    };
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::string text = s;
+    const std::size_t c1 = text.find(',');
+    const std::size_t c2 = c1 == std::string::npos ? c1 : text.find(',', c1 + 1);
+    if (c2 == std::string::npos)
+        return false;
+    SDiagStatus d{text.substr(0, c1), text.substr(c1 + 1, c2 - c1 - 1), text.substr(c2 + 1)};
+    const std::size_t dash = d.ber.find('-');
+    const bool berOk = dash == std::string::npos ? digits(d.ber)
+                                                 : digits(d.ber.substr(0, dash)) && digits(d.ber.substr(dash + 1));
+    if (!hex(d.dsp) || !hex(d.arm) || !berOk)
+        return false;
+    out = d;
+    return true;
+}
+
 } // namespace
 
 const char* SimUsage()
 {
     return "usage: receiver-sim [--link PATH] [--profile FILE --com N] [--seed N] [--start WEEK,SECONDS]\n"
            "                    [--all] [--drift MPS] [--noise P] [--drop P] [--garbage] [--hangup S]\n"
-           "                    [--l2-mm-from S] [--store-location] [--iono-scale K]\n"
+           "                    [--l2-mm-from S] [--store-location] [--iono-scale K] [--diag DSP,ARM,BER]\n"
            "       receiver-sim --record FILE --seconds S [--seed N] [--start WEEK,SECONDS] [faults]\n"
-           "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF, $JPOS.\n";
+           "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF, $JPOS.\n"
+           "--diag: the diagnostic line's DSP and ARM status words (hexadecimal) and its bit error rate,\n"
+           "        a number or a range \"a-b\" (e.g. --diag 0F,3D,3-5).\n";
 }
 
 bool ParseSimOptions(int argc, const char* const* argv, SSimOptions& out, std::string& error)
@@ -137,6 +163,12 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions& out, std::s
             if (!v)
                 return false;
             if (!ParseIonoScale(v, out.config))
+                return bad(v);
+        } else if (opt == "--diag") {
+            const char* v = value();
+            if (!v)
+                return false;
+            if (!ParseDiagStatus(v, out.config.diagStatus))
                 return bad(v);
         } else {
             error = "unknown option " + opt;

@@ -478,7 +478,7 @@ void CSimReceiver::Emit(int output, const SEpoch& e)
         else if (name == "X")
             messages.push_back(DebugLine(e));
         else if (name == "D1")
-            messages.push_back(Diag1Line(e, rng));
+            messages.push_back(Diag1Line(e, rng, m_config.diagStatus));
         else if (name == "BEACON")
             messages.push_back(BeaconLine(rng));
     }

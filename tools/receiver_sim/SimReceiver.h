@@ -3,6 +3,7 @@
 // replies, and faults on the line. It runs on a simulated clock that its owner advances, so tests
 // drive it in-process and the program drives it in real time or as fast as it can write.
 #include "tools/receiver_sim/SimEpoch.h"
+#include "tools/receiver_sim/SimMessages.h"
 #include "tools/receiver_sim/SimRandom.h"
 #include "tools/receiver_sim/SkyModel.h"
 
@@ -29,6 +30,7 @@ struct SSimConfig {
     bool garbage = false;        // random bursts between messages
     double l2ResidualMmFromS = -1; // message 100 reports L2 residuals (unit bit) from this second on
     double ionoScale = 1.0;      // the SBAS vertical delays multiplied (--iono-scale)
+    SDiagStatus diagStatus;        // the diagnostic line's status words and bit error rate
 };
 
 class CSimReceiver {

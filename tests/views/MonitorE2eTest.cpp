@@ -1,0 +1,203 @@
+// The receiver test view in the whole application against the simulated receiver on a
+// pseudo-terminal: it opens from its View command and from "OpenWindows", asks for messages 1 and
+// 99 and the diagnostic line on its timer calls 1, 5, 9, reaches "Conducting Test", and sends
+// nothing when it closes; with the receiver drifting it fails the position check under the
+// receiver's unit number, the window's icon turns, and Reset Test starts over. With
+// PELMORA_SCREENSHOT set, the window is saved to that file while the test runs.
+#include "../shell/AppTestSupport.h"
+
+#include "decode/DecoderGlobals.h"
+#include "decode/MsgSlots.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtPump.h"
+#include "resources/Resources.h"
+#include "shell/DocumentRefresh.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "tests/support/QtTestApp.h"
+#include "views/ChannelViews.h"
+#include "views/LEDButtonWidget.h"
+#include "views/ViewMonitor.h"
+#include "tests/support/SimOnPty.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace {
+
+using testsupport::SpinUntil;
+using testsupport::Clock;
+using testsupport::CSimOnPty;
+
+// The on- and off-commands of the view's three slots.
+const std::map<std::string, int> kOnCommands = {{"$JBIN,1,1", 3}, {"$JBIN,99,1", 5}, {"$JASC,D1,1", 34}};
+const std::set<std::string> kOffCommands = {"$JBIN,1,0", "$JBIN,99,0", "$JASC,D1,0"};
+
+// The failure icon is red where the normal one is green.
+bool IconIsFailure(QWidget& window)
+{
+    const QColor c = window.windowIcon().pixmap(32, 32).toImage().pixelColor(5, 16);
+    return c.red() > c.green();
+}
+
+class MonitorE2eTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_monitor_e2e_tests"); }
+
+    // The application on the simulator's terminal; "OpenWindows" opens the kinds named.
+    void Start(CSimOnPty& sim, std::vector<const char*> open)
+    {
+        ResetDecodersToStart(); // no messages of an earlier test count as flowing
+        ASSERT_TRUE(sim.Start());
+        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
+        theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
+        for (const char* key : open)
+            theProfile().WriteInt("OpenWindows", key, 1);
+        RegisterChannelViews();
+        RegisterMonitorView();
+        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [&](CPelmoraApp& a) {
+            auto w = std::make_unique<CMainWindow>(a);
+            w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
+            window = w.get();
+            return w;
+        });
+        const char* args[] = {"pelmora", "-COM:44"};
+        ASSERT_TRUE(app->InitInstance(2, args));
+        window->Frame().SetViewRefresh([this](unsigned tick) {
+            calls.push_back(Clock::now());
+            RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick);
+        });
+    }
+    void TearDown() override
+    {
+        if (app) {
+            window->close();
+            app->DestroyMainWindow();
+            app->ExitInstance();
+        }
+        ResetDecodersToStart();
+    }
+    CViewMonitor* View() const
+    {
+        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
+            if (auto* v = dynamic_cast<CViewMonitor*>(sub->widget()))
+                return v;
+        return nullptr;
+    }
+    static std::string Report(CViewMonitor& v)
+    {
+        return v.Control<QPlainTextEdit>(CViewMonitor::kIdReport)->toPlainText().toStdString();
+    }
+    // Notes each slot the view asks for, with the number of the timer call it came in (calls are
+    // counted from `opened`, the frame's calls before the view was open).
+    void Record(CViewMonitor& v)
+    {
+        const size_t opened = calls.size();
+        v.Requests().SetRequestObserver([this, opened](int slot) { requests.emplace_back(calls.size() - opened, slot); });
+    }
+    void Shot()
+    {
+        if (const char* shot = std::getenv("PELMORA_SCREENSHOT"))
+            window->grab().save(shot);
+    }
+
+    apptest::CScopedProfile profile;
+    platform::CQtMessagePump pump;
+    platform::CQtTimers timers;
+    std::unique_ptr<CPelmoraApp> app;
+    CMainWindow* window = nullptr;
+    std::vector<Clock::time_point> calls;
+    std::vector<std::pair<size_t, int>> requests; // (view's timer call, slot)
+};
+
+TEST_F(MonitorE2eTest, OpensFromItsCommandAsksOnCalls159ConductsAndSendsNothingOnClose)
+{
+    CSimOnPty sim;
+    Start(sim, {});
+    ASSERT_EQ(View(), nullptr) << "nothing opens at start-up";
+    ASSERT_TRUE(SpinUntil([&] { return calls.size() >= 2; }, 5000)) << "no timer call";
+
+    ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_MONITOR));
+    CViewMonitor* view = View();
+    ASSERT_NE(view, nullptr) << "the View command opens the test";
+    Record(*view);
+
+    EXPECT_TRUE(SpinUntil([&] { return Report(*view) == "Conducting Test\n"; }, 10000)) << Report(*view);
+    EXPECT_EQ(view->Lamp(CMonitorTest::kLampStatus)->lamp.colour, RGB(0, 255, 0));
+    EXPECT_EQ(view->Lamp(CMonitorTest::kLampDiag)->lamp.colour, RGB(255, 0, 0));
+    EXPECT_EQ(view->Lamp(CMonitorTest::kLampDiff)->lamp.colour, RGB(0, 255, 0));
+    SpinUntil([] { return false; }, 300); // painted
+    Shot();
+
+    // Nine calls and more: asked on 1, 5 and 9, each time for 3, 5, 34 in this order.
+    ASSERT_TRUE(SpinUntil([&] { return requests.size() >= 9 && requests.back().first >= 9; }, 15000));
+    std::vector<std::pair<size_t, int>> expected;
+    for (size_t call : {1u, 5u, 9u})
+        for (int slot : {kSlotMsg1, kSlotMsg99, kSlotDiag1})
+            expected.emplace_back(call, slot);
+    const std::vector<std::pair<size_t, int>> first(requests.begin(), requests.begin() + 9);
+    EXPECT_EQ(first, expected);
+
+    // At the receiver: each on-command at most once in 5 s, and none once its message flows.
+    std::map<std::string, std::vector<Clock::time_point>> ons;
+    for (const auto& c : sim.Commands())
+        if (kOnCommands.count(c.text))
+            ons[c.text].push_back(c.at);
+    for (const auto& [text, times] : ons) {
+        EXPECT_EQ(times.size(), 1u) << text << ": the messages flowed after the first";
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(5000)) << text;
+    }
+    EXPECT_EQ(ons.count("$JBIN,99,1") + ons.count("$JASC,D1,1"), 2u) << "the view's own requests reached the receiver";
+    EXPECT_FALSE(IconIsFailure(*window));
+
+    // Closing sends nothing for the view.
+    const size_t before = sim.Commands().size();
+    QMdiSubWindow* sub = window->MdiArea()->subWindowList().front();
+    sub->close();
+    ASSERT_TRUE(SpinUntil([&] { return View() == nullptr; }, 5000, testsupport::EDeferredDeletes::kRun));
+    SpinUntil([] { return false; }, 2500);
+    const auto after = sim.Commands();
+    for (size_t i = before; i < after.size(); ++i) {
+        EXPECT_EQ(kOffCommands.count(after[i].text), 0u) << after[i].text;
+        EXPECT_EQ(kOnCommands.count(after[i].text), 0u) << after[i].text;
+    }
+    EXPECT_FALSE(IconIsFailure(*window));
+}
+
+TEST_F(MonitorE2eTest, OpensAtStartUpAndFailsThePositionCheckWhenTheReceiverDrifts)
+{
+    receiver_sim::SSimConfig config;
+    config.driftMps = 1.0;
+    CSimOnPty sim(config);
+    Start(sim, {"MonVw"});
+    CViewMonitor* view = View();
+    ASSERT_NE(view, nullptr) << "\"OpenWindows\" opens the test at start-up";
+    EXPECT_EQ(Report(*view), "Preparing For Test\n");
+    EXPECT_FALSE(IconIsFailure(*window));
+
+    EXPECT_TRUE(SpinUntil([&] { return Report(*view) == "Conducting Test\n"; }, 10000)) << Report(*view);
+    ASSERT_TRUE(SpinUntil([&] { return Report(*view).find("Failed") != std::string::npos; }, 30000))
+        << Report(*view);
+    const std::string report = Report(*view);
+    const std::string unit = window->Frame().GetUnitText();
+    EXPECT_EQ(unit, "100001");
+    EXPECT_EQ(report.rfind("Receiver ID: " + unit + "\n", 0), 0u) << report;
+    EXPECT_NE(report.find(": Failed Position Solution (> 7.0m)\n"), std::string::npos) << report;
+    EXPECT_TRUE(IconIsFailure(*window));
+    EXPECT_EQ(view->Lamp(CMonitorTest::kLampStatus)->lamp.colour, RGB(255, 0, 0));
+
+    view->Control<QPushButton>(CViewMonitor::kIdResetTest)->click();
+    EXPECT_EQ(Report(*view), "Preparing For Test\n");
+    EXPECT_FALSE(IconIsFailure(*window));
+}
+
+} // namespace
