@@ -95,12 +95,7 @@ void CDrawChanCell::Serialize(CArchive& ar)
 
 void CDrawChanCell::Draw(CDrawDevice& dc)
 {
-    if (!m_fresh) {
-        // A paint that covers only part of the cell would leave the rest showing the old text.
-        if (Update() && dc.GetWindow() && !RectContains(dc.GetClipBox(), m_rect))
-            Invalidate(dc.GetWindow());
-    }
-    m_fresh = FALSE;
+    RefreshBeforeDraw(*this, m_fresh, dc);
     IDrawSurface* s = dc.Surface();
     if (!s)
         return;

@@ -55,6 +55,17 @@ private:
     bool m_destroying = false;
 };
 
+// The step that begins a cell's Draw: a paint that did not follow an update (scrolling, uncovering)
+// refreshes the cell first. When that changed it and the paint covers only part of the cell, the
+// whole cell is painted again, or the rest would keep showing the old text.
+template <class Cell>
+void RefreshBeforeDraw(Cell& cell, BOOL& fresh, CDrawDevice& dc)
+{
+    if (!fresh && cell.Update() && dc.GetWindow() && !RectContains(dc.GetClipBox(), cell.GetRect()))
+        cell.Invalidate(dc.GetWindow());
+    fresh = FALSE;
+}
+
 // A table of rows and columns with a 20-unit margin. Design values are for a font whose "WXBF"
 // measures 41 by 16; ScaleLayout rescales them once per run.
 class CGridLayout {
