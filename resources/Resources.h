@@ -58,6 +58,8 @@ constexpr UINT ID_DISCONNECT = 32794;
 constexpr UINT IDS_FAILED_TIMER = 32795;
 constexpr UINT IDS_FAILED_OPEN_FILE = 32796;
 constexpr UINT ID_VIEW_NEU = 32797;
+constexpr UINT ID_LOG_DEBUG = 32799;
+constexpr UINT ID_CONFIGURE_LOG_DEBUG = 32800;
 constexpr UINT ID_ADJUST_RESIDUALS = 32801;
 constexpr UINT ID_LOG_PHASE = 32802;
 constexpr UINT ID_PROCESS_WAAS = 32803;
@@ -96,6 +98,8 @@ std::span<const SMenuPopup* const> MenuBar(int resourceId);
 // The menu bar of a view kind without pop-ups of its own, and the GPS L1 channel view's.
 std::span<const SMenuPopup* const> ViewMenuBar();
 std::span<const SMenuPopup* const> ChannelMenuBar();
+// The debug view's: its log commands in the "&File" pop-up.
+std::span<const SMenuPopup* const> DebugMenuBar();
 
 // The toolbar: id 0 is a separator. The short text is drawn as the button's face.
 struct SToolButton {

@@ -60,7 +60,8 @@ void CCellScrollView::OnInitialUpdate()
     CDrawDevice dc(this, TRUE);
     dc.SetScrollSizes(GetTotalSize());
     m_requests.Listen(GetSafeHwnd(), m_decoders);
-    ResizeParentToFit();
+    if (m_fitsParent)
+        ResizeParentToFit();
 }
 
 LRESULT CCellScrollView::OnWindowMessage(UINT message, WPARAM, LPARAM lParam)

@@ -50,6 +50,9 @@ protected:
     // The family's DestroyAll.
     virtual void DestroyCells() = 0;
 
+    // Whether OnInitialUpdate fits the child frame to the drawing.
+    bool m_fitsParent = true;
+
 private:
     void ResizeParentToFit();
 

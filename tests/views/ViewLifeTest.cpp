@@ -16,6 +16,7 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
 #include "views/ChannelViews.h"
+#include "views/DebugViews.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterDebugViews();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.
