@@ -6,6 +6,7 @@
 #include "tests/support/SbasMessageBuilder.h"
 #include "tests/support/StreamBuilder.h"
 #include "tools/receiver_sim/SbasEncoder.h"
+#include "tools/receiver_sim/SimMessages.h"
 #include "tools/receiver_sim/SimOptions.h"
 #include "tools/receiver_sim/SimReceiver.h"
 
@@ -511,4 +512,29 @@ TEST(SimOptions, ValidAndInvalidCommandLines)
     EXPECT_EQ(o.config.startWeek, 2100);
     EXPECT_DOUBLE_EQ(o.config.startSeconds, 3600.5);
     EXPECT_DOUBLE_EQ(o.config.noiseP, 0.01);
+}
+
+TEST(SimOutput, DebugLinesSpreadOverFortyNumbersWithAwkwardTexts)
+{
+    std::set<int> numbers;
+    bool percent = false, tab = false, long1000 = false;
+    for (long long second = 1000; second < 1000 + 440; ++second) {
+        SEpoch e;
+        e.gpsSecond = second;
+        const std::string line = DebugLine(e);
+        ASSERT_LE(line.size(), 1024u);
+        ASSERT_EQ(line.rfind("$RX,", 0), 0u) << line;
+        ASSERT_EQ(line.find("\r\n"), line.size() - 2);
+        const std::size_t comma = line.find(',', 4);
+        ASSERT_NE(comma, std::string::npos);
+        numbers.insert(std::stoi(line.substr(4, comma - 4)));
+        const std::string text = line.substr(comma + 1, line.size() - comma - 3);
+        percent |= text.find('%') != std::string::npos;
+        tab |= text.find('\t') != std::string::npos;
+        long1000 |= text.size() == 1000;
+    }
+    EXPECT_EQ(numbers.size(), 40u);
+    EXPECT_EQ(*numbers.begin(), 0);
+    EXPECT_EQ(*numbers.rbegin(), 39);
+    EXPECT_TRUE(percent && tab && long1000);
 }
