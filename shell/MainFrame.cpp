@@ -35,6 +35,15 @@ bool IsDecoder(LPARAM lParam, const CDataObjectRoot& decoder)
     return lParam == reinterpret_cast<LPARAM>(&decoder);
 }
 
+// The decoder holds a frame that arrived after `seen` (its stored count when last taken).
+bool TakeNewFrame(const CDataObjectRoot& decoder, std::uint64_t& seen)
+{
+    if (decoder.StoredCount() == seen || !CheckBinFrame(decoder.Data(), std::size_t(decoder.BufferSize())))
+        return false;
+    seen = decoder.StoredCount();
+    return true;
+}
+
 bool Msg1HasTime()
 {
     return layout::msg1::Week(theDataObjectBinaryMsg1.Data()) != 0 &&
@@ -312,6 +321,8 @@ LRESULT CMainFrame::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         OnTimer(static_cast<std::uintptr_t>(wParam));
         return 0;
+    case WM_LOG_FAILURE:
+        return OnLogFailure();
     default:
         return 0;
     }
@@ -408,24 +419,20 @@ LRESULT CMainFrame::OnCommDeviceLost(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnDataObjectUpdate(WPARAM, LPARAM lParam)
 {
-    const bool isMsg1 = IsDecoder(lParam, theDataObjectBinaryMsg1);
+    // A reset announces its zeroed buffer like a message (connecting resets every decoder, so a log
+    // started right after it would begin with a line of zeros): only frames that arrived count, each
+    // once.
+    const bool newMsg1 =
+        IsDecoder(lParam, theDataObjectBinaryMsg1) && TakeNewFrame(theDataObjectBinaryMsg1, m_msg1Seen);
+    const bool newMsg99 =
+        IsDecoder(lParam, theDataObjectBinaryMsg99) && TakeNewFrame(theDataObjectBinaryMsg99, m_msg99Seen);
 
     if (m_textLog.IsOpen() || m_textLogState.pending) {
-        if (isMsg1 ||
-            (IsDecoder(lParam, theDataObjectBinaryMsg99) && !theDataObjectMgr.IsMessageActive(kSlotMsg1, TRUE)))
+        if (newMsg1 || (newMsg99 && !theDataObjectMgr.IsMessageActive(kSlotMsg1, TRUE)))
             WriteLogEpoch();
     }
-
-    // A reset announces its zeroed buffer like a message; the store takes only frames that arrived,
-    // and each of them once.
-    if (isMsg1) {
-        const CDataObjectBinaryMsg1& msg1 = theDataObjectBinaryMsg1;
-        if (msg1.StoredCount() != m_navFramesFed &&
-            CheckBinFrame(msg1.Data(), static_cast<std::size_t>(msg1.BufferSize()))) {
-            m_navFramesFed = msg1.StoredCount();
-            FeedNEUSaver();
-        }
-    }
+    if (newMsg1)
+        FeedNEUSaver();
 
     const BOOL phaseWasOpen = m_phaseLog.IsOpen();
     if (!m_phaseLogState.CheckDailyFile(m_phaseLog)) {

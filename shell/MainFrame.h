@@ -12,6 +12,7 @@
 #include "ports/UsbPortInterface.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ public:
     static constexpr std::uintptr_t kTimerId = 1;
     static constexpr UINT kTimerMs = 1000;
     static constexpr int kListenerCount = 13;
+    // Posted to the frame itself: log failures wait to be shown.
+    static constexpr UINT WM_LOG_FAILURE = WM_USER + 0x100;
 
     // `window` must outlive the frame. Tests give the playback block a name of their own.
     explicit CMainFrame(IFrameWindow& window, std::string playbackBlockName = playback::kBlockName);
@@ -202,7 +205,10 @@ private:
     // Tells the user, once each, of a log that stopped on a failed write or waits for a daily file
     // that does not open.
     void CheckLogHealth();
+    // The pane at once; the box is posted to the frame, so that it opens after the byte road or the
+    // notification that found the failure, and decoding and the other logs go on while it is open.
     void ReportLogFailure(const std::string& text);
+    LRESULT OnLogFailure();
 
     IFrameWindow& m_window;
     HWND m_hwnd = 0;
@@ -231,8 +237,9 @@ private:
     bool m_playbackAgain = false;
 
     int m_cookies[kListenerCount] = {};
-    // Message-1 frames already handed to the N/E/U store (the decoder's stored count).
-    std::uint64_t m_navFramesFed = 0;
+    // The stored counts of messages 1 and 99 when the frame last took a frame of theirs.
+    std::uint64_t m_msg1Seen = 0;
+    std::uint64_t m_msg99Seen = 0;
 
     // Text and phase log bookkeeping.
     DWORD m_lastLogTick = 0;
@@ -243,7 +250,10 @@ private:
     // written; and the frames that arrived too fast for the history since the start.
     std::uint64_t m_phaseSeen[kPhaseKinds] = {};
     std::uint64_t m_phaseLost = 0;
-    bool m_reportingLogs = false;
+    // Log failures waiting for their box; one box at a time, the next when it closes.
+    std::deque<std::string> m_logReports;
+    bool m_logReportPosted = false;
+    bool m_showingLogReport = false;
 
     // Program-side SBAS processing.
     int m_waasCursor = 0;
