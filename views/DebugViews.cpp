@@ -25,14 +25,17 @@ CViewDbgMsg::~CViewDbgMsg() { DestroyWindow(); }
 void CViewDbgMsg::OnInitialUpdate()
 {
     CCellScrollView::OnInitialUpdate();
-    if (CMainWindow* main = RunningMainWindow())
-        main->Frame().AddOutsideLog(&m_log.File());
+    if (CMainWindow* main = RunningMainWindow()) {
+        m_frame = &main->Frame();
+        m_frame->AddOutsideLog(&m_log.File());
+    }
 }
 
 void CViewDbgMsg::OnDestroy()
 {
-    if (CMainWindow* main = RunningMainWindow())
-        main->Frame().RemoveOutsideLog(&m_log.File());
+    if (m_frame)
+        m_frame->RemoveOutsideLog(&m_log.File());
+    m_frame = nullptr;
     CCellScrollView::OnDestroy();
     m_log.Close();
 }
@@ -74,8 +77,8 @@ void CViewDbgMsg::OnLogDebug()
 {
     CMainWindow* main = RunningMainWindow();
     CDebugLog::SHost host;
-    host.refuseTaken = [main](const CLogFile& asking, const std::string& name) {
-        return main ? main->Frame().RefuseTakenLogFile(asking, name) : FALSE;
+    host.refuseTaken = [this](const CLogFile& asking, const std::string& name) {
+        return m_frame ? m_frame->RefuseTakenLogFile(asking, name) : FALSE;
     };
     host.box = [main](const std::string& text) {
         if (main)
@@ -95,36 +98,33 @@ CViewHeading::CViewHeading(QWidget* parent) : CCellScrollView(kViewHeadingId, {&
 
 CViewHeading::~CViewHeading() { DestroyWindow(); }
 
-namespace {
-
-CHeadingCompass::Sender SendThroughFrame(CMainWindow* main)
+CHeadingCompass::Sender CViewHeading::Sender() const
 {
-    return [main](std::string_view command) {
-        return main->Frame().SendToReceiver(command.data(), int(command.size()), FALSE);
+    return [frame = m_frame](std::string_view command) {
+        return frame->SendToReceiver(command.data(), int(command.size()), FALSE);
     };
 }
-
-} // namespace
 
 void CViewHeading::OnInitialUpdate()
 {
     CCellScrollView::OnInitialUpdate();
     m_compass.StartReading(theDataObjectNMEA.HistoryNext());
+    if (CMainWindow* main = RunningMainWindow())
+        m_frame = &main->Frame();
 }
 
 LRESULT CViewHeading::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_TIMER)
         return CCellScrollView::OnWindowMessage(message, wParam, lParam);
-    CMainWindow* main = RunningMainWindow();
-    m_compass.OnTimer(main != nullptr, SendThroughFrame(main));
+    m_compass.OnTimer(m_frame && m_frame->GetSafeHwnd() != 0, Sender());
     return 0;
 }
 
 void CViewHeading::OnDestroy()
 {
-    CMainWindow* main = RunningMainWindow();
-    m_compass.OnDestroy(main != nullptr, SendThroughFrame(main));
+    m_compass.OnDestroy(m_frame && m_frame->GetSafeHwnd() != 0, Sender());
+    m_frame = nullptr;
     CCellScrollView::OnDestroy();
 }
 

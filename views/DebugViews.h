@@ -4,6 +4,8 @@
 #include "views/DebugLog.h"
 #include "views/HeadingCompass.h"
 
+class CMainFrame;
+
 class CViewDbgMsg : public CCellScrollView {
 public:
     static constexpr UINT kIdLogDebug = 32799;
@@ -28,6 +30,8 @@ protected:
 
 private:
     CDebugLog m_log;
+    // The frame the log was added to; the views go before it when the program quits.
+    CMainFrame* m_frame = nullptr;
 };
 
 class CViewHeading : public CCellScrollView {
@@ -47,7 +51,11 @@ protected:
     void DestroyCells() override {}
 
 private:
+    // Its commands go through the frame, which outlives the view even when the program quits.
+    CHeadingCompass::Sender Sender() const;
+
     CHeadingCompass m_compass;
+    CMainFrame* m_frame = nullptr;
 };
 
 // Their view classes, for the program's start-up.

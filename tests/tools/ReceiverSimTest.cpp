@@ -566,6 +566,8 @@ TEST(SimOutput, ChannelTableVariety)
     EXPECT_DOUBLE_EQ(o.config.l2ResidualMmFromS, 5.0);
     const char* bad[] = {"receiver-sim", "--l2-mm-from", "-1"};
     EXPECT_FALSE(ParseSimOptions(3, bad, o, error));
+}
+
 TEST(SimOutput, DebugLinesSpreadOverFortyNumbersWithAwkwardTexts)
 {
     std::set<int> numbers;

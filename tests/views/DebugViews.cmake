@@ -17,3 +17,11 @@ if(TARGET views_debug)
     set_target_properties(views_debug_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_debug_tests PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
+
+if(TARGET views_debug AND TARGET receiver_sim_core)
+    pelmora_test(views_debug_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/DebugViewsE2eTest.cpp
+                 LIBS views_debug receiver_sim_core)
+    set_target_properties(views_debug_e2e_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_debug_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    set_tests_properties(views_debug_e2e_tests PROPERTIES TIMEOUT 180)
+endif()
