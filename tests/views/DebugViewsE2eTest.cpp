@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 #include <cstdlib>
 
@@ -131,6 +132,8 @@ TEST_F(DebugViewsE2eTest, DebugViewFillsLogsAndSwitchesTheLinesOffWhenClosed)
     QMdiSubWindow* sub = nullptr;
     ASSERT_NE(Find<CViewDbgMsg>(&sub), nullptr);
     EXPECT_EQ(window->MenuResourceId(), 139);
+    // Not fitted to its 40 lines: the frame opens smaller and scrolls.
+    EXPECT_LT(sub->height(), int(CDrawDebug::GetTotalSize().cy));
     Choose(res::ID_LOG_DEBUG);
     window->UpdateCommandUI();
     EXPECT_TRUE(window->Action(res::ID_LOG_DEBUG)->isChecked()) << "checked while logging";
@@ -145,6 +148,9 @@ TEST_F(DebugViewsE2eTest, DebugViewFillsLogsAndSwitchesTheLinesOffWhenClosed)
     EXPECT_TRUE(SpinUntil([&] { return shown() >= 3; }, 8000)) << "the view fills";
     EXPECT_TRUE(SpinUntil([&] { return testsupport::ReadFile(path).find("Msg-") != std::string::npos; }, 8000))
         << "the log gets lines";
+    EXPECT_EQ(Find<CViewDbgMsg>()->verticalScrollBar()->value(), 0) << "still at the top";
+    if (const char* shot = std::getenv("PELMORA_SCREENSHOT_DEBUG_ALONE"))
+        window->grab().save(shot);
     for (const std::string& line : testsupport::Lines(testsupport::ReadFile(path)))
         EXPECT_EQ(line.rfind("Msg-", 0), 0u) << line;
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 #include <memory>
 #include <string>
@@ -122,6 +123,8 @@ TEST_F(DebugViewsTest, DebugLinesShowAndClosingSwitchesThemOffWithAutoConfigureO
         EXPECT_EQ(CDrawDebug::List().GetSize(), 40);
         const SIZE total = CDrawDebug::GetTotalSize();
         EXPECT_EQ(view->Canvas()->size(), QSize(total.cx, total.cy));
+        EXPECT_LT(sub->height(), total.cy) << "the frame is not fitted to the 40 lines";
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0) << "opens at the top";
 
         Feed("$RX,0,Tracking GPS 9\r\n");
         Process();
