@@ -73,7 +73,14 @@ int CDataObjectDebug::OnMessage()
 void CDataObjectDebug::Reset()
 {
     std::fill(std::begin(m_changeCount), std::end(m_changeCount), 0);
+    ++m_generation;
     CDataObjectAsciiRoot::Reset();
+}
+
+bool CDataObjectDebug::IsLineNewSince(int n, const SLineStamp& seen) const
+{
+    const int count = GetChangeCount(n);
+    return seen.generation == m_generation ? count != seen.count : count != 0;
 }
 
 const std::string& CDataObjectDebug::GetLineText(int n) const

@@ -45,6 +45,15 @@ public:
     static constexpr int kLines = 41; // only 0-39 are ever written
     static constexpr int kNumberedLines = 40;
 
+    // What a reader last saw of a line: the reset generation and the change counter. A reset zeroes
+    // the counters without telling anyone, so the counter alone would miss a first count after it
+    // that equals the one seen before.
+    struct SLineStamp {
+        unsigned generation = 0;
+        int count = -1; // never seen
+        bool operator==(const SLineStamp&) const = default;
+    };
+
     CDataObjectDebug() : CDataObjectAsciiRoot("*$RX,") {}
     int OnMessage() override;
     // Zeroes the change counters and clears the stored line; notifies nobody, keeps the texts.
@@ -54,10 +63,17 @@ public:
     const std::string& GetLineText(int n) const;
     // 0 outside 0..40.
     int GetChangeCount(int n) const;
+    // Counts the resets; starts at 0.
+    unsigned GetResetGeneration() const { return m_generation; }
+    SLineStamp GetLineStamp(int n) const { return {m_generation, GetChangeCount(n)}; }
+    // Whether line n got a text since `seen`: another count in the same generation, or any count
+    // since a reset (the texts a reset keeps are not new).
+    bool IsLineNewSince(int n, const SLineStamp& seen) const;
 
 private:
     std::string m_lineText[kLines];
     int m_changeCount[kLines] = {};
+    unsigned m_generation = 0;
 };
 
 // "$RD1,...": the L-band diagnostic line, read field by field.

@@ -1,5 +1,6 @@
 #include "resources/Resources.h"
 
+#include <algorithm>
 #include <array>
 
 namespace res {
@@ -46,6 +47,7 @@ constexpr SString kStrings[] = {
     {ID_LOG_PHASE, "Log Binary Phase Data to a File"},
     {ID_CONFIGURE_LOG, "Configure Log Interval and Data Amount"},
     {ID_CONFIGURE_BIN_LOG, "Configure Binary and Phase Log"},
+    {ID_CONFIGURE_LOG_DEBUG, "Configure which messages are logged from the debug data"},
     {IDS_FAILED_OPEN_FILE, "Failed to open file.  Make sure that it is not open in another application."},
     {IDS_FAILED_TIMER, "Failed To Create Timer"},
     // The three panes are as wide as this text at first.
@@ -57,27 +59,48 @@ constexpr SString kStrings[] = {
 
 constexpr SMenuItem kSep{0, nullptr};
 
-constexpr SMenuItem kFileItems[] = {
-    {ID_CONNECT, "C&onnect ..."},
-    {ID_DISCONNECT, "D&isconnect ..."},
+// The "&File" pop-up around the log commands of a view kind (the debug view adds its own).
+constexpr std::array kFileHead{
+    SMenuItem{ID_CONNECT, "C&onnect ..."},
+    SMenuItem{ID_DISCONNECT, "D&isconnect ..."},
     kSep,
-    {ID_LOG_DATA, "Log &Data ..."},
-    {ID_CONFIGURE_LOG, "Configure &Log ..."},
-    {ID_CONFIGURE_LOCATION, "Configure Loca&tion ..."},
+    SMenuItem{ID_LOG_DATA, "Log &Data ..."},
+    SMenuItem{ID_CONFIGURE_LOG, "Configure &Log ..."},
+    SMenuItem{ID_CONFIGURE_LOCATION, "Configure Loca&tion ..."},
     kSep,
-    {ID_LOG_BINARY, "Log &Binary Data..."},
-    {ID_LOG_PHASE, "Log P&hase Data ..."},
-    {ID_CONFIGURE_BIN_LOG, "Configure Bi&n Log ..."},
+    SMenuItem{ID_LOG_BINARY, "Log &Binary Data..."},
+    SMenuItem{ID_LOG_PHASE, "Log P&hase Data ..."},
+    SMenuItem{ID_CONFIGURE_BIN_LOG, "Configure Bi&n Log ..."},
     kSep,
-    {ID_PROCESS_WAAS, "Let Pelmora Process &WAAS"},
+};
+constexpr std::array kFileTail{
+    SMenuItem{ID_PROCESS_WAAS, "Let Pelmora Process &WAAS"},
     kSep,
-    {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+    SMenuItem{ID_FILE_PRINT_SETUP, "P&rint Setup..."},
     kSep,
     // The recent-file list; the program opens no files, so it stays empty (and greyed).
-    {ID_FILE_MRU_FILE1, "Recent File"},
+    SMenuItem{ID_FILE_MRU_FILE1, "Recent File"},
     kSep,
-    {ID_APP_EXIT, "E&xit"},
+    SMenuItem{ID_APP_EXIT, "E&xit"},
 };
+constexpr std::array kDebugLogItems{
+    SMenuItem{ID_LOG_DEBUG, "Log D&ebug ..."},
+    SMenuItem{ID_CONFIGURE_LOG_DEBUG, "Confi&gure Log Debug ..."},
+    kSep,
+};
+
+template <std::size_t... N>
+constexpr auto Join(const std::array<SMenuItem, N>&... parts)
+{
+    std::array<SMenuItem, (N + ...)> all{};
+    std::size_t i = 0;
+    ((std::copy(parts.begin(), parts.end(), all.begin() + std::ptrdiff_t(i)), i += N), ...);
+    return all;
+}
+
+constexpr auto kFileItems = Join(kFileHead, kFileTail);
+// Menu 139.
+constexpr auto kDebugFileItems = Join(kFileHead, kDebugLogItems, kFileTail);
 
 constexpr SMenuItem kViewItems[] = {
     {ID_VIEW_TOOLBAR, "&Toolbar"},
@@ -153,6 +176,7 @@ constexpr SMenuItem kIonoMapItems[] = {
     {ID_IONO_COVERAGE, "Set Coverage &Zone ..."},
 };
 constexpr SMenuPopup kIonoMap{"&Map Properties", kIonoMapItems};
+constexpr SMenuPopup kDebugFile{"&File", kDebugFileItems};
 
 constexpr const SMenuPopup* kMainMenu[] = {&kFile, &kView, &kControl, &kHelp};
 // Every view kind's menu until a view brings pop-ups of its own.
@@ -162,6 +186,7 @@ constexpr const SMenuPopup* kChannelMenu[] = {&kFile, &kView, &kControl, &kChann
 constexpr const SMenuPopup* kGpsMenu[] = {&kFile, &kView, &kControl, &kGpsConfigure, &kWindow, &kHelp};
 constexpr const SMenuPopup* kNEUMenu[] = {&kFile, &kView, &kControl, &kNEUSetup, &kWindow, &kHelp};
 constexpr const SMenuPopup* kIonoMenu[] = {&kFile, &kView, &kControl, &kIonoMap, &kWindow, &kHelp};
+constexpr const SMenuPopup* kDebugMenu[] = {&kDebugFile, &kView, &kControl, &kWindow, &kHelp};
 
 constexpr SToolButton kToolbar[] = {
     {ID_CONNECT, "Con"},   {0, nullptr},
@@ -215,6 +240,7 @@ std::span<const SMenuPopup* const> ChannelMenuBar() { return kChannelMenu; }
 std::span<const SMenuPopup* const> GpsMenuBar() { return kGpsMenu; }
 std::span<const SMenuPopup* const> NEUMenuBar() { return kNEUMenu; }
 std::span<const SMenuPopup* const> IonoMenuBar() { return kIonoMenu; }
+std::span<const SMenuPopup* const> DebugMenuBar() { return kDebugMenu; }
 
 std::span<const SToolButton> Toolbar() { return kToolbar; }
 

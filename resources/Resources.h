@@ -59,6 +59,8 @@ constexpr UINT IDS_FAILED_TIMER = 32795;
 constexpr UINT IDS_FAILED_OPEN_FILE = 32796;
 constexpr UINT ID_VIEW_NEU = 32797;
 constexpr UINT ID_CONFIGURE_GRAPH = 32798;
+constexpr UINT ID_LOG_DEBUG = 32799;
+constexpr UINT ID_CONFIGURE_LOG_DEBUG = 32800;
 constexpr UINT ID_ADJUST_RESIDUALS = 32801;
 constexpr UINT ID_SHOW_NEU_ERRORS = 32790;
 constexpr UINT ID_LOG_PHASE = 32802;
@@ -106,6 +108,8 @@ std::span<const SMenuPopup* const> GpsMenuBar();
 std::span<const SMenuPopup* const> NEUMenuBar();
 // The ionosphere view's (152), with "&Map Properties".
 std::span<const SMenuPopup* const> IonoMenuBar();
+// The debug view's: its log commands in the "&File" pop-up.
+std::span<const SMenuPopup* const> DebugMenuBar();
 
 // The toolbar: id 0 is a separator. The short text is drawn as the button's face.
 struct SToolButton {

@@ -322,7 +322,7 @@ const SViewKind theViewKindTable[19] = {
     {"GPSVw", "View of GPS Solution", kViewGpsId, res::ID_VIEW_GPS, kBaseDoc, res::GpsMenuBar, kNoOff},
     {"AlmanVw", "View of Satellite Almanac", kViewAlmanacId, res::ID_VIEW_ALMANAC, kBaseDoc, res::ViewMenuBar,
      OffAlways(kSlotMsg98)},
-    {"DbgMsgVw", "View of Debug Messages", kViewDebugId, res::ID_VIEW_DEBUG, kBaseDoc, res::ViewMenuBar,
+    {"DbgMsgVw", "View of Debug Messages", kViewDebugId, res::ID_VIEW_DEBUG, kBaseDoc, res::DebugMenuBar,
      OffAlways(kSlotDebug)},
     {"StatsVw", "View of Statistics", kViewStatisticsId, res::ID_VIEW_STATISTICS, kBaseDoc, res::ViewMenuBar,
      OffAlways(kSlotMsg97)},

@@ -46,6 +46,11 @@ CDataObjectRoot* PhaseDecoder(int cursor)
 }
 constexpr int kPhaseMatchOrder[CMainFrame::kPhaseKinds] = {2, 4, 5, 6, 7, 9, 8, 3, 0, 1};
 
+void ReportTakenLogFile(IFrameWindow& window, const std::string& name)
+{
+    window.MessageBox(Format("%s is already being written by another log.", name.c_str()), "", MB_ICONHAND);
+}
+
 const char* LogTitle(int which)
 {
     static const char* const titles[] = {"Data log", "Binary log", "Phase log"};
@@ -93,7 +98,7 @@ void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* nam
     if (chosen.empty())
         return;
     if (IsLogPathTaken(file, state, chosen)) {
-        m_window.MessageBox(Format("%s is already being written by another log.", chosen.c_str()), "", MB_ICONHAND);
+        ReportTakenLogFile(m_window, chosen);
         return;
     }
     state.Restart();
@@ -110,14 +115,14 @@ void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* nam
 // Two writers on one file would interleave their data; Linux does not stop them.
 BOOL CMainFrame::IsLogPathTaken(const CLogFile& file, const SLogFileState& state, const std::string& name) const
 {
+    if (IsFileOfAnotherLog(file, name))
+        return TRUE;
     const std::string mine = SLogFileState::DailyFileName(name, "", state.kind);
     const std::pair<const CLogFile*, const SLogFileState*> logs[] = {
         {&m_textLog, &m_textLogState}, {&m_binLog, &m_binLogState}, {&m_phaseLog, &m_phaseLogState}};
     for (const auto& [other, otherState] : logs) {
         if (other == &file)
             continue;
-        if (other->IsSameFile(name.c_str()))
-            return TRUE;
         // Automatic logs of one base name and kind would meet in the same daily file.
         const bool otherRunning = other->IsOpen() || otherState->pending;
         if (otherRunning && state.IsAutomatic() && otherState->IsAutomatic() &&
@@ -125,6 +130,37 @@ BOOL CMainFrame::IsLogPathTaken(const CLogFile& file, const SLogFileState& state
             return TRUE;
     }
     return FALSE;
+}
+
+BOOL CMainFrame::IsFileOfAnotherLog(const CLogFile& file, const std::string& name) const
+{
+    const CLogFile* own[] = {&m_textLog, &m_binLog, &m_phaseLog};
+    for (const CLogFile* other : own)
+        if (other != &file && other->IsSameFile(name.c_str()))
+            return TRUE;
+    for (const CLogFile* other : m_outsideLogs)
+        if (other != &file && other->IsSameFile(name.c_str()))
+            return TRUE;
+    return FALSE;
+}
+
+void CMainFrame::AddOutsideLog(const CLogFile* log)
+{
+    if (log && std::find(m_outsideLogs.begin(), m_outsideLogs.end(), log) == m_outsideLogs.end())
+        m_outsideLogs.push_back(log);
+}
+
+void CMainFrame::RemoveOutsideLog(const CLogFile* log)
+{
+    m_outsideLogs.erase(std::remove(m_outsideLogs.begin(), m_outsideLogs.end(), log), m_outsideLogs.end());
+}
+
+BOOL CMainFrame::RefuseTakenLogFile(const CLogFile& asking, const std::string& name)
+{
+    if (!IsFileOfAnotherLog(asking, name))
+        return FALSE;
+    ReportTakenLogFile(m_window, name);
+    return TRUE;
 }
 
 void CMainFrame::OnLogData()

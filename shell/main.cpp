@@ -15,6 +15,7 @@
 #include "views/NEUErrorView.h"
 #include "views/IonoView.h"
 #include "views/ViewMonitor.h"
+#include "views/DebugViews.h"
 
 #include <QApplication>
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     RegisterNEUViews();
     RegisterIonoViews();
     RegisterMonitorView();
+    RegisterDebugViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);

@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/qt/QtDrawSurface.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
@@ -89,6 +90,9 @@ void CCellScrollView::SetScrollSizes(int, SIZE total) { m_canvas->setFixedSize(t
 
 QSize CCellScrollView::sizeHint() const
 {
+    // A view that does not fit its frame opens at the scroll area's own bounded size.
+    if (!m_fitsParent)
+        return QScrollArea::sizeHint();
     const int frame = 2 * frameWidth();
     return m_canvas->size() + QSize(frame, frame);
 }
@@ -97,7 +101,10 @@ void CCellScrollView::ResizeParentToFit()
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-            sub->adjustSize(); // the view's size hint is the drawing's size, so no scroll bars
+            if (m_fitsParent)
+                sub->adjustSize(); // the view's size hint is the drawing's size, so no scroll bars
+            else if (QMdiArea* area = sub->mdiArea())
+                sub->resize(area->viewport()->size() * 3 / 4); // a new child frame's default share
             return;
         }
 }

@@ -24,7 +24,7 @@ public:
                     QWidget* parent = nullptr);
     ~CCellScrollView() override;
 
-    // Scroll size from the family, subscriptions, then the child frame fitted to the view.
+    // Scroll size from the family, subscriptions, then the child frame fitted to the view (or not).
     void OnInitialUpdate() override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -51,6 +51,10 @@ protected:
     virtual void DestroyCells() = 0;
     // The child frame fitted to the drawing.
     virtual void ResizeParentToFit();
+
+    // Whether OnInitialUpdate fits the child frame to the drawing; if not, the frame takes a default
+    // share of the MDI area and the view scrolls.
+    bool m_fitsParent = true;
 
 private:
 

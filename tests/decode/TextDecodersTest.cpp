@@ -113,6 +113,22 @@ TEST_F(TextDecodersTest, DebugResetZeroesCountersKeepsTextsTellsNobody)
     EXPECT_EQ(DataText(theDataObjectDebug), "");
 }
 
+TEST_F(TextDecodersTest, AReaderSeesTheFirstLineAfterAResetEvenWithTheSameCount)
+{
+    Feed("$RX,5,AGC low\r\n");
+    const CDataObjectDebug::SLineStamp seen5 = theDataObjectDebug.GetLineStamp(5);
+    const CDataObjectDebug::SLineStamp seen6 = theDataObjectDebug.GetLineStamp(6);
+    EXPECT_FALSE(theDataObjectDebug.IsLineNewSince(5, seen5));
+    theDataObjectDebug.Reset();
+    EXPECT_NE(theDataObjectDebug.GetLineStamp(5), seen5);
+    EXPECT_FALSE(theDataObjectDebug.IsLineNewSince(5, seen5)) << "a kept text is not new";
+    EXPECT_FALSE(theDataObjectDebug.IsLineNewSince(6, seen6));
+    Feed("$RX,5,AGC high\r\n");
+    EXPECT_EQ(theDataObjectDebug.GetChangeCount(5), 1) << "counts start from zero again";
+    EXPECT_TRUE(theDataObjectDebug.IsLineNewSince(5, seen5)) << "count 1 again, but after a reset";
+    EXPECT_FALSE(theDataObjectDebug.IsLineNewSince(5, theDataObjectDebug.GetLineStamp(5)));
+}
+
 TEST_F(TextDecodersTest, BitErrorRateField)
 {
     const struct {

@@ -641,3 +641,28 @@ TEST(SimOptions, DiagSetsTheStatusWordsAndTheBitErrorRate)
     const std::string out = own.TakeOutput();
     EXPECT_NE(out.find(",0F,1D,1,0\r\n"), std::string::npos) << out;
 }
+
+TEST(SimOutput, DebugLinesSpreadOverFortyNumbersWithAwkwardTexts)
+{
+    std::set<int> numbers;
+    bool percent = false, tab = false, long1000 = false;
+    for (long long second = 1000; second < 1000 + 440; ++second) {
+        SEpoch e;
+        e.gpsSecond = second;
+        const std::string line = DebugLine(e);
+        ASSERT_LE(line.size(), 1024u);
+        ASSERT_EQ(line.rfind("$RX,", 0), 0u) << line;
+        ASSERT_EQ(line.find("\r\n"), line.size() - 2);
+        const std::size_t comma = line.find(',', 4);
+        ASSERT_NE(comma, std::string::npos);
+        numbers.insert(std::stoi(line.substr(4, comma - 4)));
+        const std::string text = line.substr(comma + 1, line.size() - comma - 3);
+        percent |= text.find('%') != std::string::npos;
+        tab |= text.find('\t') != std::string::npos;
+        long1000 |= text.size() == 1000;
+    }
+    EXPECT_EQ(numbers.size(), 40u);
+    EXPECT_EQ(*numbers.begin(), 0);
+    EXPECT_EQ(*numbers.rbegin(), 39);
+    EXPECT_TRUE(percent && tab && long1000);
+}

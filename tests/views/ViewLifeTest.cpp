@@ -22,6 +22,7 @@
 #include "views/NEUErrorView.h"
 #include "views/IonoView.h"
 #include "views/ViewMonitor.h"
+#include "views/DebugViews.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ void RegisterProgramViews()
     CViewNEUerrors::SetLocationDialogRunner([](QWidget*) { return IDCANCEL; });
     RegisterIonoViews();
     RegisterMonitorView();
+    RegisterDebugViews();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.

@@ -548,11 +548,27 @@ std::string RtcmLine(CSimRandom& rng)
     return line + "\r\n";
 }
 
+std::string AwkwardDebugText(long long gpsSecond)
+{
+    switch ((gpsSecond / 11) % 3) {
+    case 0: return Format("Load 87%% %%s %%n %lld", gpsSecond % 1000);
+    case 1: return "Field\tafter a tab";
+    default: {
+        std::string text = Format("Long %lld ", gpsSecond % 1000);
+        text.resize(1000, '.');
+        return text;
+    }
+    }
+}
+
 std::string DebugLine(const SEpoch& e)
 {
-    const int n = int(e.gpsSecond % 5);
+    // Every number 0-39 within 40 seconds (7 and 40 have no common factor).
+    const int n = int((e.gpsSecond * 7) % kDebugLineNumbers);
+    if (e.gpsSecond % 11 == 0)
+        return Format("$RX,%d,", n) + AwkwardDebugText(e.gpsSecond) + "\r\n";
     std::string text;
-    switch (n) {
+    switch (n % 5) {
     case 0: {
         const auto tracked = std::count_if(e.gps.begin(), e.gps.end(), [](const STrack& t) { return !t.idle; });
         text = Format("Tracking GPS %d", int(tracked));

@@ -52,7 +52,11 @@ std::vector<std::string> NmeaGsv(const SEpoch& e);
 std::string NmeaHdt(const SEpoch& e);
 std::string NmeaZda(const SEpoch& e);
 std::string RtcmLine(CSimRandom& rng);
+// "$RX,n,text" with n spread over 0-39; now and then an awkward text (AwkwardDebugText).
 std::string DebugLine(const SEpoch& e);
+constexpr int kDebugLineNumbers = 40;
+// A text with '%' signs, a tab, or 1000 bytes, by the second.
+std::string AwkwardDebugText(long long gpsSecond);
 std::string Diag1Line(const SEpoch& e, CSimRandom& rng);
 // What the diagnostic line says instead of the simulator's own: the DSP and ARM status words
 // (hexadecimal) and the bit error rate (a number or a range "a-b"). Empty: the simulator's own.

@@ -1,0 +1,68 @@
+#include "elements/DrawDebug.h"
+
+TCellList<CDrawDebug>& CDrawDebug::List()
+{
+    static TCellList<CDrawDebug> list;
+    return list;
+}
+
+CGridLayout& CDrawDebug::Layout()
+{
+    static CGridLayout layout({1200}, 18, kLines, {});
+    return layout;
+}
+
+CDrawDebug::CDrawDebug() { List().Add(this); }
+
+CDrawDebug::~CDrawDebug() { List().Remove(this); }
+
+void CDrawDebug::SetPosition(int i)
+{
+    m_line = i;
+    m_rect = Layout().CellRect(i, 0);
+}
+
+void CDrawDebug::CreateAll()
+{
+    ScaleLayout();
+    for (int i = 0; i < kLines; ++i)
+        (new CDrawDebug)->SetPosition(i); // the family list owns it
+}
+
+void CDrawDebug::ScaleLayout() { Layout().ScaleLayout(); }
+SIZE CDrawDebug::GetTotalSize() { return Layout().GetTotalSize(); }
+void CDrawDebug::UpdateAll(IDrawWindow* view) { List().UpdateAll(view); }
+void CDrawDebug::DrawAll(CDrawDevice& dc, const RECT& clip) { List().DrawAll(dc, clip); }
+void CDrawDebug::DestroyAll() { List().DestroyAll(); }
+
+BOOL CDrawDebug::Update()
+{
+    const CDataObjectDebug::SLineStamp now = theDataObjectDebug.GetLineStamp(m_line);
+    const BOOL changed = now == m_seen ? FALSE : TRUE;
+    m_seen = now;
+    m_fresh = TRUE;
+    return changed;
+}
+
+void CDrawDebug::Serialize(CArchive& ar)
+{
+    CDrawingElement::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteWord(WORD(m_line & 0xFFFF));
+    else
+        m_line = ar.ReadWord();
+}
+
+void CDrawDebug::Draw(CDrawDevice& dc)
+{
+    RefreshForPaint(*this, m_fresh, dc);
+    IDrawSurface* s = dc.Surface();
+    if (!s)
+        return;
+    const SIZE v = s->GetTextExtent("V");
+    s->SetBkMode(TRANSPARENT);
+    s->SetTextColor(RGB(0, 0, 0));
+    s->SetTextAlign(TA_LEFT | TA_TOP);
+    const RECT& r = m_rect;
+    s->TextOut(r.left + 2, (r.top + r.bottom) / 2 - v.cy / 2, theDataObjectDebug.GetLineText(m_line));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The receiver's forty numbered debug lines, one cell each. A line is redrawn when the debug decoder
+// counted a new text for its number (even the same text again); the text itself is read from the
+// decoder when the line draws.
+#include "decode/TextDecoders.h"
+#include "elements/CellFamily.h"
+
+class CDrawDebug final : public CDrawingElement {
+public:
+    static constexpr int kLines = CDataObjectDebug::kNumberedLines;
+
+    CDrawDebug();
+    ~CDrawDebug() override;
+
+    void Serialize(CArchive& ar) override;
+    void Draw(CDrawDevice& dc) override;
+    // TRUE when the decoder has another count (or reset generation) for the line than last time.
+    BOOL Update();
+
+    // Line i, 0-39, at row i of the layout.
+    void SetPosition(int i);
+    int GetLineIndex() const { return m_line; }
+    BOOL IsFresh() const { return m_fresh; }
+
+    // Scales the layout, then builds lines 0-39 in order.
+    static void CreateAll();
+    static void ScaleLayout();
+    static SIZE GetTotalSize();
+    static void UpdateAll(IDrawWindow* view);
+    static void DrawAll(CDrawDevice& dc, const RECT& clip);
+    static void DestroyAll();
+    static TCellList<CDrawDebug>& List();
+    static CGridLayout& Layout();
+
+private:
+    CDataObjectDebug::SLineStamp m_seen; // count -1: the first update reports a change
+    BOOL m_fresh = FALSE;
+    int m_line = -1;
+};

@@ -1,0 +1,171 @@
+// The debug view's log without Qt: its lines, the mask, the snapshot that moves only while the log is
+// open, a reconnect between two looks, the open-failure box, and the refusals between it and the
+// main frame's logs (a real frame with a window that keeps its boxes). A fake file dialog answers.
+#include "decode/DataObjectMgr.h"
+#include "logging/LogSettings.h"
+#include "platform/Profile.h"
+#include "tests/support/FileText.h"
+#include "tests/support/FrameFixture.h"
+#include "views/DebugLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::ReadFile;
+
+class DebugLogTest : public testsupport::FrameTest<CMainFrame> {
+protected:
+    DebugLogTest() : FrameTest("debuglog") {}
+    void SetUp() override
+    {
+        ResetLogSettings();
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        CLogFile::SetBrowseDialog([this](const CLogFile::SBrowseRequest& request, std::string& path) {
+            requests.push_back(request);
+            path = answer;
+            return !answer.empty();
+        });
+        host.refuseTaken = [this](const CLogFile& asking, const std::string& name) {
+            return frame->RefuseTakenLogFile(asking, name);
+        };
+        host.box = [this](const std::string& text) { boxes.push_back(text); };
+    }
+    void TearDown() override
+    {
+        CLogFile::SetBrowseDialog(nullptr);
+        ResetLogSettings();
+        FrameTest::TearDown();
+    }
+    static void Feed(const std::string& text)
+    {
+        theDataObjectMgr.ProcessBytes(reinterpret_cast<const BYTE*>(text.data()), int(text.size()));
+    }
+    // What the view does on a debug notification.
+    static void Notified(CDebugLog& log)
+    {
+        if (log.IsOpen())
+            log.LogChangedMessages();
+    }
+    void Open(CDebugLog& log, const std::string& name)
+    {
+        answer = name;
+        log.OnLogDebug(host);
+    }
+
+    CDebugLog::SHost host;
+    std::string answer;
+    std::vector<CLogFile::SBrowseRequest> requests;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(DebugLogTest, OneLinePerChangedNumberUpTo29)
+{
+    Feed("$RX,0,before the view\r\n");
+    CDebugLog log;
+    const std::string path = dir + "/debug.log";
+    Open(log, path);
+    ASSERT_TRUE(log.IsOpen());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].defaultExtension, "log");
+
+    const std::string big(1000, 'x');
+    Feed("$RX,0,Tracking GPS 9\r\n$RX,29,50% done %s %n\r\n$RX,35,shown only\r\n$RX,12,a\tb\r\n$RX,13," + big +
+         "\r\n");
+    Notified(log);
+    // Two lines of one number in one chunk: one log line with the later text, then no change.
+    Feed("$RX,4,first\r\n$RX,4,second\r\n");
+    Notified(log);
+    Notified(log);
+    log.OnLogDebug(host); // closes
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(ReadFile(path), "Msg-1\tTracking GPS 9\r\nMsg-13\ta\tb\r\nMsg-14\t" + big + "\r\nMsg-30\t50% done %s %n\r\n"
+                              "Msg-5\tsecond\r\n");
+}
+
+TEST_F(DebugLogTest, MaskedLinesMoveTheSnapshotAndReopeningWritesWhatChangedMeanwhile)
+{
+    CDebugLog log;
+    const std::string path = dir + "/masked.log";
+    SaveDebugLogMask(kDebugLogMaskAll & ~(DWORD(1) << 5));
+    Open(log, path);
+    Feed("$RX,5,masked\r\n");
+    Notified(log);
+    SaveDebugLogMask(kDebugLogMaskAll);
+    Feed("$RX,6,other\r\n");
+    Notified(log);
+    EXPECT_EQ(ReadFile(path), "Msg-7\tother\r\n") << "line 5 does not come back with the mask";
+
+    // Closed: the snapshot stands still; reopening writes every line changed meanwhile, once.
+    log.OnLogDebug(host);
+    Feed("$RX,1,while closed\r\n$RX,2,while closed too\r\n");
+    Notified(log);
+    Open(log, path);
+    Feed("$RX,3,after\r\n");
+    Notified(log);
+    Notified(log);
+    log.Close();
+    EXPECT_EQ(ReadFile(path), "Msg-2\twhile closed\r\nMsg-3\twhile closed too\r\nMsg-4\tafter\r\n")
+        << "the file is replaced";
+}
+
+TEST_F(DebugLogTest, AReconnectBetweenTwoLooksLogsOnlyWhatCameAfterIt)
+{
+    CDebugLog log;
+    const std::string path = dir + "/reconnect.log";
+    Open(log, path);
+    Feed("$RX,7,before\r\n$RX,8,before\r\n");
+    Notified(log);
+    // The decoder's reset tells nobody; line 7 then comes once more, count 1 as before.
+    theDataObjectDebug.Reset();
+    Feed("$RX,7,after\r\n");
+    Notified(log);
+    Feed("$RX,9,later\r\n");
+    Notified(log);
+    log.Close();
+    EXPECT_EQ(ReadFile(path), "Msg-8\tbefore\r\nMsg-9\tbefore\r\nMsg-8\tafter\r\nMsg-10\tlater\r\n")
+        << "line 8's kept text is not logged again";
+}
+
+TEST_F(DebugLogTest, CancelFailureAndFilesOfOtherLogs)
+{
+    CDebugLog log;
+    Open(log, "");
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_TRUE(boxes.empty()) << "a cancelled dialog does nothing";
+
+    Open(log, dir + "/no-such-folder/debug.log");
+    EXPECT_FALSE(log.IsOpen());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Failed to open file.  Make sure that it is not open in another application.");
+
+    // The text log's file is refused, and left as it was.
+    const std::string text = dir + "/data.log";
+    ASSERT_EQ(frame->StartTextLog(text.c_str()), "");
+    ASSERT_TRUE(frame->IsTextLogOpen());
+    const std::string before = ReadFile(text);
+    Open(log, text);
+    EXPECT_FALSE(log.IsOpen());
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, text + " is already being written by another log.");
+    EXPECT_EQ(window.boxes[0].type, UINT(MB_ICONHAND));
+    EXPECT_EQ(ReadFile(text), before);
+
+    // The frame's logs refuse the debug log's file while the view has it added.
+    const std::string debug = dir + "/debug.log";
+    Open(log, debug);
+    ASSERT_TRUE(log.IsOpen());
+    frame->AddOutsideLog(&log.File());
+    frame->StartBinaryLog(debug.c_str());
+    EXPECT_FALSE(frame->IsBinaryLogOpen());
+    ASSERT_EQ(window.boxes.size(), 2u);
+    EXPECT_EQ(window.boxes[1].text, debug + " is already being written by another log.");
+    frame->RemoveOutsideLog(&log.File());
+    frame->StartBinaryLog(debug.c_str());
+    EXPECT_TRUE(frame->IsBinaryLogOpen()) << "a removed writer is not asked about";
+}
+
+} // namespace
