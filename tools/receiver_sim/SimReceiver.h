@@ -79,6 +79,8 @@ private:
 
     void HandleCommand(std::string command);
     void Reply(const std::string& text);
+    // The "$JSHOW" lines: all settings and outputs, or one summary line for CONF or GP.
+    void Show(const std::string& subset);
     bool SetRate(int output, double rateHz);
     void Emit(int output, const SEpoch& e);
     void Transmit(const std::string& message);
@@ -98,6 +100,7 @@ private:
     bool m_commandTooLong = false;
     std::string m_out;
     std::uint64_t m_replies = 0;
+    int m_ageS = 30;
     int m_scatterChannel = 3;
     int m_scatterSignal = 0;
     int m_scatterDataPilot = 0;
