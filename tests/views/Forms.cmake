@@ -6,3 +6,12 @@ if(TARGET views_forms)
     set_target_properties(views_forms_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_forms_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/shell)
 endif()
+# The command window's, text view's and statistics view's logic, headless.
+if(TARGET views_text)
+    pelmora_test(views_text_tests
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/CommandWindowTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/TextPaneTest.cpp
+        LIBS views_text)
+    target_include_directories(views_text_tests PRIVATE ${PROJECT_SOURCE_DIR})
+endif()

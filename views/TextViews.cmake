@@ -1,0 +1,11 @@
+# The command window's, text view's and statistics view's logic, without Qt: the command list and
+# history, sending and reply gathering, the text panes' line model and the statistics fields.
+add_library(views_text STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/HistoryLines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CommandHelp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CommandWindow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextPane.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Statistics.cpp
+)
+target_include_directories(views_text PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(views_text PUBLIC decode platform PRIVATE pelmora_warnings)
