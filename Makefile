@@ -2,17 +2,27 @@
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: run test deps build test-build bench fuzz
+# What `make run` builds: the program, the simulated receiver and the other tools, no tests. It
+# then starts the demo (scripts/demo): the program against the simulated receiver.
+PROGRAMS := pelmora receiver-sim playback-feed sbas-dump
+
+.PHONY: run test deps configure build programs test-build bench fuzz
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=Release
+
+# Everything, optimised in build/.
+build: configure
 	cmake --build build -j $(JOBS)
 
-run: build
-	@scripts/run-main
+programs: configure
+	cmake --build build --target $(PROGRAMS) -j $(JOBS)
+
+run: programs
+	@scripts/demo
 
 test-build: deps
 	@[ -f build/test/CMakeCache.txt ] || cmake -S . -B build/test $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPELMORA_SANITIZE=ON -DPELMORA_WERROR=ON
@@ -22,8 +32,7 @@ test: test-build
 	cd build/test && ctest --output-on-failure -j $(JOBS)
 
 # Benchmarks, optimised in build/ (not part of `make test`).
-bench: deps
-	@[ -f build/CMakeCache.txt ] || cmake -S . -B build $(GEN) -DCMAKE_BUILD_TYPE=Release
+bench: configure
 	cmake --build build --target decode_bench decode-throughput make-decode-stream -j $(JOBS)
 	build/bin/decode_bench
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-int theMapMode = 0;
+int theMapMode = 9;
 
 namespace {
 

@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
-// The mapping mode of the cells' devices and of the views' scroll sizes; MM_TEXT from start-up on.
+// The mapping mode of the devices on no view and of the views' scroll sizes: 9 at program start,
+// MM_TEXT once the application's start-up has set it, before any view exists. The surfaces draw in
+// pixels whatever it holds.
 extern int theMapMode;
 
 // What the cells need of the view that shows them. Logical units are the canvas's pixels.
@@ -44,8 +46,10 @@ public:
     IDrawSurface* Surface() const { return m_dc; }
     IDrawWindow* GetWindow() const { return m_window; }
     RECT GetClipBox() const;
-    // The map mode is MM_TEXT: logical units are device units.
+    // Takes the global map mode. A view's surface needs no preparing of its own: its canvas is the
+    // whole drawing, so no scroll offset applies.
     void PrepareDC() { m_mapMode = theMapMode; }
+    int GetMapMode() const { return m_mapMode; }
     void InvalidateLP(const RECT& rc, BOOL erase);
     void SetScrollSizes(SIZE total);
     // Text at the cursor, then the cursor one text line down; returns the cursor.

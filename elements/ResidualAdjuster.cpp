@@ -2,23 +2,11 @@
 
 #include "decode/BinaryDecoders.h"
 #include "decode/MsgLayouts.h"
+#include "decode/UserLocation.h"
 
 #include <cmath>
-#include <utility>
 
 CResidualAdjuster theResidualAdjuster;
-
-namespace {
-
-CResidualAdjuster::OriginSource& Source()
-{
-    static CResidualAdjuster::OriginSource source;
-    return source;
-}
-
-} // namespace
-
-void CResidualAdjuster::SetOriginSource(OriginSource source) { Source() = std::move(source); }
 
 CResidualAdjuster::CResidualAdjuster()
 {
@@ -38,8 +26,7 @@ void CResidualAdjuster::LineOfSight(double azimuth, double elevation, double out
 void CResidualAdjuster::Compute(BOOL rtkX10)
 {
     double dN = 0.0, dE = 0.0, dU = 0.0;
-    SAdjusterOrigin origin;
-    if (Source() && Source()(origin)) {
+    if (const SUserLocation& origin = theUserLocation; origin.loaded) {
         const BYTE* m1 = theDataObjectBinaryMsg1.Data();
         dN = (layout::msg1::Latitude(m1) - origin.latitude) * origin.metresPerDegLat;
         dE = (layout::msg1::Longitude(m1) - origin.longitude) * origin.metresPerDegLon;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -55,6 +56,30 @@ void AddButtons(QDialog* dialog, QBoxLayout* layout)
 
 int Run(QDialog& dialog) { return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
+// The save dialog of the logs. It proposes "*.ext": a name with a wildcard is a pattern that picks
+// the files listed, never the name of a file to create, so accepting one keeps the dialog open.
+class CSaveLogDialog : public QFileDialog {
+public:
+    CSaveLogDialog() : QFileDialog(nullptr) {}
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QString name = files.isEmpty() ? QString() : QFileInfo(files.front()).fileName();
+        if (!name.contains('*') && !name.contains('?')) {
+            QFileDialog::accept();
+            return;
+        }
+        for (const QString& filter : nameFilters())
+            if (filter.endsWith("(" + name + ")")) {
+                selectNameFilter(filter);
+                return;
+            }
+        setNameFilter(name);
+    }
+};
+
 // "bin Files (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt writes filters.
 QString QtFilter(const std::string& filter)
 {
@@ -93,7 +118,8 @@ CConfigLogDlg::CConfigLogDlg(QWidget* parent) : QDialog(parent)
     m_spin->setObjectName("id1024");
     m_spin->setRange(kLogIntervalMin, kLogIntervalMax);
     m_spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    m_spin->setMaximumWidth(m_spin->sizeHint().height());
+    // Wide enough for its largest value and its arrows; the edit takes the rest of the row.
+    m_spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     intervalRow->addWidget(m_spin);
     layout->addLayout(intervalRow);
 
@@ -121,6 +147,16 @@ CConfigLogDlg::CConfigLogDlg(QWidget* parent) : QDialog(parent)
     LoadControls();
     connect(m_spin, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int value) { m_interval->setText(QString::number(value)); });
+    // The arrows step from what was typed, as a buddy spin does.
+    connect(m_interval, &QLineEdit::textEdited, this, [this](const QString& text) {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (ok && value >= m_spin->minimum() && value <= m_spin->maximum()) {
+            m_spin->blockSignals(true);
+            m_spin->setValue(value);
+            m_spin->blockSignals(false);
+        }
+    });
     connect(m_fullLog, &QCheckBox::clicked, this, [this] {
         StoreChecks();
         EnableDetailOptions();
@@ -256,11 +292,14 @@ int RunConfigureDebugLogDialog(QWidget* parent)
 void InstallLogFileDialog()
 {
     CLogFile::SetBrowseDialog([](const CLogFile::SBrowseRequest& request, std::string& path) {
-        QFileDialog dialog(nullptr);
+        CSaveLogDialog dialog;
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // Only this dialog's own accept knows the proposed name for the pattern it is.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
         dialog.setNameFilter(QtFilter(request.filter));
+        dialog.selectFile(QString::fromStdString(request.initialName));
         // The overwrite question is the dialog's own (on by default).
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;

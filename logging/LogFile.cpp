@@ -88,8 +88,11 @@ BOOL CLogFile::Close()
 
 void CLogFile::Write(const void* data, unsigned count)
 {
-    if (!m_open || data == nullptr)
+    if (!m_open || data == nullptr || count == 0)
         return;
+    // One call is one record (a header, a text line, a received chunk, a frame): a write that fails
+    // part-way takes back what it wrote, so the file ends on a whole record.
+    const off_t recordStart = ::lseek(m_fd, 0, SEEK_END);
     const char* p = static_cast<const char*>(data);
     std::size_t left = count;
     while (left > 0) {
@@ -98,6 +101,9 @@ void CLogFile::Write(const void* data, unsigned count)
             continue;
         if (n <= 0) {
             m_lastError = m_writeError = (n < 0 ? errno : ENOSPC);
+            // A cut that fails too leaves nothing more to try; the write's error is the one told.
+            if (recordStart >= 0 && left != count && ::ftruncate(m_fd, recordStart) != 0) {
+            }
             Close();
             return;
         }

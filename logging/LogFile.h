@@ -35,8 +35,9 @@ public:
     BOOL Open(const char* path, BOOL append);
     // FALSE (0) when it was not open.
     BOOL Close();
-    // Dropped while closed. A write the system refuses (disk full, file too large) closes the file
-    // and leaves its error for TakeWriteError: a log never goes on as if its data had been kept.
+    // Dropped while closed. One call is one record: a write the system refuses (disk full, file too
+    // large), even part-way, cuts the file back to its length before the call, closes it and leaves
+    // its error for TakeWriteError: a log never goes on as if its data had been kept.
     void Write(const void* data, unsigned count);
     // The text without its terminator; 0 while closed or when the write failed.
     BOOL WriteString(const char* text);

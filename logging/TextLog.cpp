@@ -4,6 +4,7 @@
 #include "decode/ChanRecord.h"
 #include "decode/MsgLayouts.h"
 #include "decode/TextDecoders.h"
+#include "decode/UserLocation.h"
 #include "logging/LogFile.h"
 #include "logging/LogFileState.h"
 #include "logging/LogSettings.h"
@@ -30,7 +31,7 @@ std::string TrimLeft(const std::string& text)
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-void AddFirstPart(std::string& line, const std::string& dateTimeText, const SLogReference& ref)
+void AddFirstPart(std::string& line, const std::string& dateTimeText)
 {
     const BYTE* m1 = theDataObjectBinaryMsg1.Data();
     const BYTE* m2 = theDataObjectBinaryMsg2.Data();
@@ -43,6 +44,7 @@ void AddFirstPart(std::string& line, const std::string& dateTimeText, const SLog
     const double latitude = layout::msg1::Latitude(m1);
     const double longitude = layout::msg1::Longitude(m1);
     const double height = layout::msg1::Height(m1);
+    const SUserLocation& ref = theUserLocation;
     if (theLogErrors && ref.loaded) {
         line += Format("\t%.3lf", (latitude - ref.latitude) * ref.metresPerDegLat);
         line += Format("\t%.3lf", (longitude - ref.longitude) * ref.metresPerDegLon);
@@ -184,10 +186,10 @@ std::string MakeLogHeader()
     return h;
 }
 
-std::string MakeLogLine(const std::string& dateTimeText, const SLogReference& reference)
+std::string MakeLogLine(const std::string& dateTimeText)
 {
     std::string line;
-    AddFirstPart(line, dateTimeText, reference);
+    AddFirstPart(line, dateTimeText);
     if (theFullLog) {
         for (int i = 0; i < kGpsChannels; ++i)
             AddGpsChannel(line, i);
@@ -201,8 +203,7 @@ std::string MakeLogLine(const std::string& dateTimeText, const SLogReference& re
     return line;
 }
 
-void WriteLogLine(CLogFile& file, SLogFileState& state, const std::string& dateTimeText,
-                  const SLogReference& reference)
+void WriteLogLine(CLogFile& file, SLogFileState& state, const std::string& dateTimeText)
 {
     if (!state.CheckDailyFile(file))
         return;
@@ -210,6 +211,6 @@ void WriteLogLine(CLogFile& file, SLogFileState& state, const std::string& dateT
         file.WriteString(MakeLogHeader().c_str());
         state.snapshot.Take();
     }
-    const std::string line = MakeLogLine(dateTimeText, reference) + "\r\n";
+    const std::string line = MakeLogLine(dateTimeText) + "\r\n";
     file.WriteString(line.c_str());
 }

@@ -2,6 +2,7 @@
 // A GDI-like drawing surface in pixels (MM_TEXT): rectangles exclude their right and bottom edge,
 // lines exclude their end point, text goes out at a reference point by the text alignment. Cells
 // draw through it; the Qt implementation paints, the recording one serves headless tests.
+#include "platform/LogFont.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -111,12 +112,25 @@ public:
     COLORREF SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color); }
     int SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
     UINT SetTextAlign(UINT align) { return std::exchange(m_align, align); }
+    // Text and its extent use this font from now on (see LOGFONT for the height rule).
+    virtual LOGFONT SelectFont(const LOGFONT& font) { return std::exchange(m_font, font); }
+    const LOGFONT& GetFont() const { return m_font; }
 
     void MoveTo(int x, int y) { m_pos = {x, y}; }
-    // From the current position to (x, y), the end point left out; (x, y) becomes current.
+    // From the current position to (x, y), the end point left out; (x, y) becomes current. A pen
+    // wider than 1 is centred on the path.
     virtual void LineTo(int x, int y) = 0;
-    // Outline with the pen over [left, right) x [top, bottom), inside filled with the brush.
+    // Outline with the pen (one pixel, whatever its width) over [left, right) x [top, bottom),
+    // inside filled with the brush.
     virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+    // The ellipse inscribed in [left, right) x [top, bottom): outline with the pen (a wider pen
+    // thickens it inward), inside filled with the brush; like Rectangle, one pixel smaller at the
+    // right and bottom without a pen.
+    virtual void Ellipse(int left, int top, int right, int bottom) = 0;
+    // The closed polygon through `points`: inside (alternate rule, a pixel counted by its top-left
+    // corner) filled with the brush, then every edge drawn with the pen.
+    virtual void Polygon(const POINT* points, int count) = 0;
+    virtual void SetPixel(int x, int y, COLORREF color) = 0;
     // [left, right) x [top, bottom) in one colour, pen and brush untouched.
     virtual void FillSolidRect(const RECT& rc, COLORREF color) = 0;
     virtual void TextOut(int x, int y, std::string_view text) = 0;
@@ -147,4 +161,5 @@ protected:
     int m_bkMode = OPAQUE;
     UINT m_align = TA_LEFT | TA_TOP;
     POINT m_pos{};
+    LOGFONT m_font = DefaultLogFont();
 };

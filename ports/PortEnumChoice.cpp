@@ -86,6 +86,20 @@ BOOL GetSelectedDevicePath(std::string& path, const SPortSources& sources)
     return TRUE;
 }
 
+BOOL GetSelectedUsbDevicePath(std::string& path, const SPortSources& sources)
+{
+    if (thePortIndex == -1)
+        BuildPortList(sources);
+    if (!IsRow(thePortIndex))
+        return FALSE;
+    // Serial ports on USB adapters carry the USB flag as well; only a receiver's row has no COM name.
+    const SSerInfo& row = thePortList[static_cast<size_t>(thePortIndex)];
+    if (!row.usb || !row.portName.empty() || row.devicePath.empty())
+        return FALSE;
+    path = row.devicePath;
+    return TRUE;
+}
+
 BOOL RowTakesBaudRate(int row)
 {
     return IsRow(row) && thePortList[static_cast<size_t>(row)].friendlyName.find("COM") != std::string::npos;

@@ -24,6 +24,11 @@ void BuildPortList(const SPortSources& sources = {});
 // there is none. Builds the list first when no row is chosen.
 BOOL GetSelectedDevicePath(std::string& path, const SPortSources& sources = {});
 
+// The device path of the chosen USB receiver: FALSE when the chosen row is no listed USB receiver
+// (with none listed, BuildPortList chooses a COM row or the playback row for USB). Builds the list
+// first when no row is chosen.
+BOOL GetSelectedUsbDevicePath(std::string& path, const SPortSources& sources = {});
+
 // TRUE when row `row` of thePortList is a COM row, whose baud rate the user may choose.
 BOOL RowTakesBaudRate(int row);
 

@@ -146,9 +146,6 @@ constexpr const SMenuPopup* kChildMenu[] = {&kFile, &kView, &kControl, &kWindow,
 constexpr const SMenuPopup* kTraceMenu[] = {&kFile, &kView, &kControl, &kTrace, &kWindow, &kHelp};
 constexpr const SMenuPopup* kChannelMenu[] = {&kFile, &kView, &kControl, &kChannelOptions, &kWindow, &kHelp};
 
-constexpr int kViewKindIds[] = {129, 160, 161, 166, 167, 178, 164, 134, 136,
-                                137, 138, 139, 141, 142, 146, 148, 152, 158};
-
 constexpr SToolButton kToolbar[] = {
     {ID_CONNECT, "Con"},   {0, nullptr},
     {ID_VIEW_GPS, "GPS"},  {ID_VIEW_CHANNEL, "Ch"},   {ID_VIEW_L2_CHANNEL, "L2"},
@@ -191,13 +188,12 @@ std::span<const SMenuPopup* const> MenuBar(int resourceId)
 {
     if (resourceId == IDR_TRACE)
         return kTraceMenu;
-    if (resourceId == 129) // the GPS L1 channel view
-        return kChannelMenu;
-    for (int id : kViewKindIds)
-        if (id == resourceId)
-            return kChildMenu;
     return kMainMenu;
 }
+
+std::span<const SMenuPopup* const> ViewMenuBar() { return kChildMenu; }
+
+std::span<const SMenuPopup* const> ChannelMenuBar() { return kChannelMenu; }
 
 std::span<const SToolButton> Toolbar() { return kToolbar; }
 

@@ -78,8 +78,8 @@ constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
 // The string table; nullptr for an id it does not hold.
 const char* LoadString(UINT id);
 
-// A menu item: id 0 with no text is a separator; a non-null `popup` makes the item a pop-up.
-struct SMenuPopup;
+// A menu item; id 0 (with no text) is a separator. Menus do not nest: a pop-up is one menu of the
+// bar, and its items are all commands.
 struct SMenuItem {
     UINT id;
     const char* text;
@@ -90,9 +90,12 @@ struct SMenuPopup {
     bool windowList = false; // the open frames are listed after the items
 };
 
-// The menu bar of a frame or template resource id (128 for the main frame, a view kind's template id,
-// 130 for the trace window). Ids without a menu of their own get the main menu.
+// The menu bar of the main frame (128) or the trace window (130); any other id gets the main menu.
+// A view kind's menu bar is named in its row of the view-kind table.
 std::span<const SMenuPopup* const> MenuBar(int resourceId);
+// The menu bar of a view kind without pop-ups of its own, and the GPS L1 channel view's.
+std::span<const SMenuPopup* const> ViewMenuBar();
+std::span<const SMenuPopup* const> ChannelMenuBar();
 
 // The toolbar: id 0 is a separator. The short text is drawn as the button's face.
 struct SToolButton {

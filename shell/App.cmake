@@ -9,7 +9,7 @@ if(TARGET shell_frame)
         ${CMAKE_CURRENT_LIST_DIR}/Documents.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MsgTrace.cpp
     )
-    target_link_libraries(shell_app_core PUBLIC shell_core decode ports logging pelmora_resources
+    target_link_libraries(shell_app_core PUBLIC shell_core decode elements_cells ports logging pelmora_resources
                           PRIVATE pelmora_warnings)
 
     find_package(Qt6 REQUIRED COMPONENTS Widgets)

@@ -1,8 +1,9 @@
 #include "shell/App.h"
 
 #include "decode/DataObjectMgr.h"
+#include "elements/DrawingElement.h"
 #include "logging/LogSettings.h"
-#include "platform/MessageBox.h"
+#include "platform/DebugOutput.h"
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
 #include "resources/Resources.h"
@@ -31,6 +32,7 @@ bool Ask(const Fn& fn)
 SAppSeams DefaultAppSeams()
 {
     SAppSeams seams;
+    seams.setMapModeText = [] { theMapMode = MM_TEXT; };
     seams.initDecoders = [] { theDataObjectMgr.Init(); };
     return seams;
 }
@@ -67,12 +69,8 @@ BOOL CPelmoraApp::InitInstance(int argc, const char* const* argv)
     CDocTemplate* trace = m_templates.Add(
         std::make_unique<CDocTemplate>(res::IDR_TRACE, [] { return std::make_unique<CMsgTraceDoc>(); }));
     // 5. The 18 named view templates in table order.
-    for (const SViewKind* k = theViewKindTable; k->key; ++k) {
-        if (ViewKindUsesPelmoraDoc(k->id))
-            RegisterViewTemplate(k->id, [] { return std::make_unique<CPelmoraDoc>(); });
-        else
-            RegisterViewTemplate(k->id, [] { return std::make_unique<CBaseDoc>(); });
-    }
+    for (const SViewKind* k = theViewKindTable; k->key; ++k)
+        RegisterViewTemplate(k->id, k->makeDocument);
     // 6. The decoder manager.
     Call(m_seams.initDecoders);
     // 7. The main frame.
@@ -90,25 +88,38 @@ BOOL CPelmoraApp::InitInstance(int argc, const char* const* argv)
     // 9.
     CCommandLineInfo_N cmdInfo;
     ParseCommandLine(argc, argv, cmdInfo);
-    for (const std::string& refusal : cmdInfo.m_errors)
-        m_mainWnd->MessageBox(refusal, "", MB_ICONEXCLAMATION);
+    // Start-up shows no boxes: what the user must know of the command line goes to the status bar
+    // and the debug output.
+    std::vector<std::string> notes = cmdInfo.m_refusals;
+    auto note = [&notes](std::string text) {
+        if (!text.empty())
+            notes.push_back(std::move(text));
+    };
     // 10.
     thePortNumber = cmdInfo.m_port;
     theBaudRate = DWORD(theProfile().GetInt("CommSettings", "Baud", 19200));
     m_portSettingsRead = true;
     // 11.
     if (cmdInfo.m_portGiven) {
-        m_mainWnd->ConnectFromCommandLine();
+        note(m_mainWnd->ConnectFromCommandLine());
         if (!cmdInfo.m_logName.empty())
-            m_mainWnd->StartTextLog(cmdInfo.m_appendDate && !theLogAutoLog ? AppendDateToFileName(cmdInfo.m_logName)
-                                                                           : cmdInfo.m_logName);
+            note(m_mainWnd->StartTextLog(cmdInfo.m_appendDate && !theLogAutoLog ? AppendDateToFileName(cmdInfo.m_logName)
+                                                                                : cmdInfo.m_logName));
         if (!cmdInfo.m_binLogName.empty())
-            m_mainWnd->StartBinaryLog(cmdInfo.m_appendDate && !theBinLogAutoLog
-                                          ? AppendDateToFileName(cmdInfo.m_binLogName)
-                                          : cmdInfo.m_binLogName);
+            note(m_mainWnd->StartBinaryLog(cmdInfo.m_appendDate && !theBinLogAutoLog
+                                               ? AppendDateToFileName(cmdInfo.m_binLogName)
+                                               : cmdInfo.m_binLogName));
         m_mainWnd->StartTimer(cmdInfo.m_port);
     } else {
         m_mainWnd->StartTimer(0);
+    }
+    if (!notes.empty()) {
+        std::string shown;
+        for (const std::string& text : notes) {
+            OutputDebugString(text + "\n");
+            shown += (shown.empty() ? "" : "  ") + text;
+        }
+        m_mainWnd->ShowStartupNote(shown);
     }
     // 12.
     m_mainWnd->ShowWindow();
@@ -188,8 +199,8 @@ void CPelmoraApp::SaveOpenWindows()
 void CPelmoraApp::RestoreOpenWindows()
 {
     if (theProfile().GetInt("OpenWindows", "AutoOpen", 0) == 0) {
-        OpenView(129);
-        OpenView(137);
+        OpenView(kViewChannelId);
+        OpenView(kViewGpsId);
         return;
     }
     for (const SViewKind* k = theViewKindTable; k->key; ++k)
@@ -224,11 +235,9 @@ BOOL CPelmoraApp::OnCommand(UINT id)
     default:
         break;
     }
-    for (const SViewCommand& c : theViewCommandTable) {
-        if (c.command == id) {
-            OpenView(c.templateId);
-            return TRUE;
-        }
+    if (const int templateId = ViewCommandTemplateId(id)) {
+        OpenView(templateId);
+        return TRUE;
     }
     return FALSE;
 }
@@ -285,11 +294,9 @@ BOOL CPelmoraApp::OnUpdateCommand(CCmdUI& ui)
     default:
         break;
     }
-    for (const SViewCommand& c : theViewCommandTable) {
-        if (c.command == ui.m_nID) {
-            UpdateViewCommand(ui, c.templateId);
-            return TRUE;
-        }
+    if (const int templateId = ViewCommandTemplateId(ui.m_nID)) {
+        UpdateViewCommand(ui, templateId);
+        return TRUE;
     }
     return FALSE;
 }

@@ -15,15 +15,19 @@ public:
     virtual ~IAppFrame() = default;
     // The window with its toolbar and status bars, and the frame's own creation; FALSE ends start-up.
     virtual BOOL LoadFrame() = 0;
-    virtual void ConnectFromCommandLine() = 0;
-    virtual void StartTextLog(const std::string& name) = 0;
-    virtual void StartBinaryLog(const std::string& name) = 0;
+    // The connection and the logs the command line asks for. Each returns what the user must learn
+    // of it without a box (start-up shows none), empty when there is nothing to say: no USB
+    // receiver, a log file that does not open.
+    virtual std::string ConnectFromCommandLine() = 0;
+    virtual std::string StartTextLog(const std::string& name) = 0;
+    virtual std::string StartBinaryLog(const std::string& name) = 0;
+    // Start-up's notes, shown in the status bar.
+    virtual void ShowStartupNote(const std::string& text) = 0;
     virtual void StartTimer(int port) = 0;
     virtual void ShowWindow() = 0;
     // Closes as the user would (close, then destroy once the event loop ends).
     virtual void Close() = 0;
     virtual BOOL IsOpen() const = 0;
-    virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
     virtual IChildFrameHost& ChildFrames() = 0;
 };
 
@@ -40,7 +44,8 @@ struct SAppSeams {
     std::function<bool()> isWaasProcessingOn; // program-side SBAS processing
     std::function<bool()> hasReceiverIono;    // the receiver computes the ionosphere itself
 };
-// The seams with what exists today: the decoder manager's Init, nothing else.
+// The seams the application fills itself: the map mode and the decoder manager's Init. The program
+// adds the dialogs and the frame's SBAS answers; the charting library has none yet.
 SAppSeams DefaultAppSeams();
 
 class CPelmoraApp : public CCmdTarget {

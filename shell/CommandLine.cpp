@@ -1,7 +1,10 @@
 #include "shell/CommandLine.h"
 
 #include "logging/LogSettings.h"
+#include "shell/AutoConfigure.h"
+#include "platform/Format.h"
 #include "platform/Profile.h"
+#include "ports/PortChoice.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,8 +12,6 @@
 #include <cstring>
 #include <optional>
 #include <strings.h>
-
-BOOL theAutoConfigure = TRUE;
 
 const char* const kCommandLineHelpText =
     "-COM:p\t-- Open com port p\r\n-LOG:fn\t-- Open and log to filename \"fn_time\"\r\n  \t   (if -AD, Date is "
@@ -37,6 +38,9 @@ std::optional<int> ScanInt(const char* s)
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// A COM number, the playback buffer or USB: any other number opens nothing.
+bool IsPortNumber(int n) { return (n >= 1 && n <= kLastComPortNumber) || n == kMemoryPortNumber || n == kUsbPortNumber; }
+
 } // namespace
 
 CCommandLineInfo_N::CCommandLineInfo_N()
@@ -60,22 +64,26 @@ void CCommandLineInfo_N::ParseParam(const char* param, BOOL flag, BOOL)
         const std::string original(param);
         if (StartsWith(upper, "COM")) {
             const size_t skip = upper.find("COM:") != std::string::npos ? 4 : 3;
-            if (auto v = ScanInt(upper.c_str() + std::min(skip, upper.size())))
+            const auto v = ScanInt(upper.c_str() + std::min(skip, upper.size()));
+            if (v && IsPortNumber(*v))
                 m_port = *v;
+            else
+                m_refusals.push_back(Format("-%s: no port number (COM 1 to %d, %d for the playback buffer, %d for "
+                                            "USB); connecting to port %d.",
+                                            param, kLastComPortNumber, kMemoryPortNumber, kUsbPortNumber, m_port));
+            // Still given: the program connects, to the port it kept.
             m_portGiven = TRUE;
         } else if (StartsWith(upper, "LOG:")) {
             m_logName = original.substr(4);
         } else if (StartsWith(upper, "LOGB:")) {
             m_binLogName = original.substr(5);
         } else if (StartsWith(upper, "LI:")) {
-            if (auto v = ScanInt(upper.c_str() + 3)) {
-                if (*v >= kLogIntervalMin && *v <= kLogIntervalMax)
-                    m_interval = *v;
-                else
-                    m_errors.push_back("Log interval " + std::to_string(*v) + " is out of range (" +
-                                       std::to_string(kLogIntervalMin) + " to " + std::to_string(kLogIntervalMax) +
-                                       " seconds); keeping " + std::to_string(m_interval) + ".");
-            }
+            const auto v = ScanInt(upper.c_str() + 3);
+            if (v && *v >= kLogIntervalMin && *v <= kLogIntervalMax)
+                m_interval = *v;
+            else
+                m_refusals.push_back(Format("-%s: no log interval (%d to %d seconds); keeping %d.", param,
+                                            kLogIntervalMin, kLogIntervalMax, m_interval));
         } else if (strcasecmp(param, "LF-") == 0) {
             m_fullLog = FALSE;
         } else if (strcasecmp(param, "LF") == 0) {

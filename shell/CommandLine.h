@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-extern BOOL theAutoConfigure;
-
 class CCommandLineInfo_N {
 public:
     // The port starts from the profile's "CommSettings" "Port" (default 2), the log fields from the
@@ -29,8 +27,9 @@ public:
     BOOL m_binAutoLog;
     BOOL m_appendDate = FALSE;
     BOOL m_portGiven = FALSE;
-    // Arguments refused, as texts for the user (e.g. a log interval out of range).
-    std::vector<std::string> m_errors;
+    // Arguments refused, as texts for the user: a port or log interval that is no number or out of
+    // range (the field keeps its value).
+    std::vector<std::string> m_refusals;
 };
 
 // Runs ParseParam over argv[1..argc-1] as the platform's parser did.

@@ -1,24 +1,25 @@
 #include "shell/DataFlow.h"
 
 #include "decode/DataObjectMgr.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 
 const CDiagDataFlow::SRadioGroup CDiagDataFlow::kGroups[kGroupCount] = {
-    {1001, 1002, "GPS Pos (bin msg 1)", 3},
-    {1003, 1004, "Dops (bin msg 2)", 4},
-    {1005, 1006, "GPS Diag (bin msg 99)", 5},
-    {1007, 1008, "Sats/Almanac (bin msg 98)", 6},
-    {1009, 1010, "Process Stats (bin msg 97)", 7},
-    {1011, 1012, "Cd/Cr Phase (bin msg 96)", 8},
-    {1013, 1014, "Ephemeris (bin msg 95)", 9},
-    {1015, 1016, "WAAS Binary (bin msg 80)", 12},
-    {1017, 1018, "L-Band Diag1 (asc msg D1)", 34},
+    {1001, 1002, "GPS Pos (bin msg 1)", kSlotMsg1},
+    {1003, 1004, "Dops (bin msg 2)", kSlotMsg2},
+    {1005, 1006, "GPS Diag (bin msg 99)", kSlotMsg99},
+    {1007, 1008, "Sats/Almanac (bin msg 98)", kSlotMsg98},
+    {1009, 1010, "Process Stats (bin msg 97)", kSlotMsg97},
+    {1011, 1012, "Cd/Cr Phase (bin msg 96)", kSlotMsg96},
+    {1013, 1014, "Ephemeris (bin msg 95)", kSlotMsg95},
+    {1015, 1016, "WAAS Binary (bin msg 80)", kSlotMsg80},
+    {1017, 1018, "L-Band Diag1 (asc msg D1)", kSlotDiag1},
 };
 
 namespace {
 
 // The order OK sends in.
-constexpr int kApplyOrder[CDiagDataFlow::kStateCount] = {34, 3, 4, 5, 17, 6, 7, 8, 9, 12};
+constexpr int kApplyOrder[CDiagDataFlow::kStateCount] = {kSlotDiag1, kSlotMsg1,  kSlotMsg2,  kSlotMsg99, kSlotMsg100,
+                                                          kSlotMsg98, kSlotMsg97, kSlotMsg96, kSlotMsg95, kSlotMsg80};
 
 int IndexOf(int entry)
 {

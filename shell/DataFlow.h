@@ -2,14 +2,15 @@
 // The Data Flow dialog's logic (dialog 132 "Data Flow Control"): the on/off state of nine receiver
 // messages (and of message 100, which has no control), refreshed once a second until the user
 // touches a switch, and the Auto Configure switch. OK orders every state it shows.
+#include "decode/MsgSlots.h"
 #include "platform/Types.h"
 
 class CDiagDataFlow {
 public:
     static constexpr int kStateCount = 10;
-    // The decoder-manager entries of the states, in member order: Diag1, messages 1, 2, 99, 100,
-    // 97, 98, 96, 95, 80.
-    static constexpr int kEntries[kStateCount] = {34, 3, 4, 5, 17, 7, 6, 8, 9, 12};
+    // The decoder-manager entries of the states, in member order.
+    static constexpr int kEntries[kStateCount] = {kSlotDiag1, kSlotMsg1,  kSlotMsg2,  kSlotMsg99, kSlotMsg100,
+                                                  kSlotMsg97, kSlotMsg98, kSlotMsg96, kSlotMsg95, kSlotMsg80};
 
     static constexpr UINT kTimerId = 2;
     static constexpr UINT kTimerMs = 1000;

@@ -1,5 +1,6 @@
 #include "shell/Documents.h"
 
+#include "decode/MsgSlots.h"
 #include "resources/Resources.h"
 
 #include <algorithm>
@@ -13,7 +14,18 @@ CViewBase::CViewBase() : m_hwnd(platform::RegisterWindow(this)) {}
 CViewBase::~CViewBase()
 {
     DetachDocument();
+    if (m_hwnd != 0)
+        platform::UnregisterWindow(m_hwnd);
+}
+
+void CViewBase::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    OnDestroy();
     platform::UnregisterWindow(m_hwnd);
+    m_hwnd = 0;
 }
 
 LRESULT CViewBase::OnWindowMessage(UINT, WPARAM, LPARAM) { return 0; }
@@ -272,36 +284,62 @@ CBaseDoc* CDocTemplateRegistry::OpenOrActivate(const char* key, const char* desc
 
 // ---- the view kinds ------------------------------------------------------------------------------
 
+namespace {
+
+template <class Doc>
+std::unique_ptr<CDocument> MakeDocument()
+{
+    return std::make_unique<Doc>();
+}
+
+constexpr DocumentMaker kPelmoraDoc = &MakeDocument<CPelmoraDoc>;
+constexpr DocumentMaker kBaseDoc = &MakeDocument<CBaseDoc>;
+
+constexpr SOffRule kNoOff{};
+constexpr SOffRule OffIfSwitchedOn(int slot) { return {EOffRule::kIfSwitchedOn, slot}; }
+constexpr SOffRule OffAlways(int slot) { return {EOffRule::kAlways, slot}; }
+
+} // namespace
+
 const SViewKind theViewKindTable[19] = {
-    {"ChannelVw", "View Of Channel Data", 129},
-    {"L2_ChannelVw", "View Of P-Code Channel Data", 160},
-    {"GlonassChVw", "View Of GLONASS Channel Data", 161},
-    {"L2C_ChannelVw", "View Of L2C Channel Data", 166},
-    {"Galileo_ChannelVw", "View Of Galileo Channel Data", 167},
-    {"BeiDou_ChannelVw", "View Of BeiDou Channel Data", 178},
-    {"ScatterVw", "View Of Scatter Plot", 164},
-    {"RCommand", "Receiver Command Page", 134},
-    {"TextVw", "View of Text Messages", 136},
-    {"GPSVw", "View of GPS Solution", 137},
-    {"AlmanVw", "View of Satellite Almanac", 138},
-    {"DbgMsgVw", "View of Debug Messages", 139},
-    {"StatsVw", "View of Statistics", 141},
-    {"LBandVw", "View of LBand Diagnostics (Diag1)", 142},
-    {"MonVw", "View of Tervik Monitor", 146},
-    {"NEUErrorVw", "View of NEU Errors", 148},
-    {"IonoVw", "View of WAAS Iono", 152},
-    {"HeadingVw", "View of Heading", 158},
-    {nullptr, nullptr, 0},
+    {"ChannelVw", "View Of Channel Data", kViewChannelId, res::ID_VIEW_CHANNEL, kPelmoraDoc, res::ChannelMenuBar,
+     kNoOff},
+    {"L2_ChannelVw", "View Of P-Code Channel Data", kViewL2ChannelId, res::ID_VIEW_L2_CHANNEL, kPelmoraDoc,
+     res::ViewMenuBar, OffIfSwitchedOn(kSlotMsg100)},
+    {"GlonassChVw", "View Of GLONASS Channel Data", kViewGlonassId, res::ID_VIEW_GLONASS, kPelmoraDoc,
+     res::ViewMenuBar, OffIfSwitchedOn(kSlotMsg69)},
+    {"L2C_ChannelVw", "View Of L2C Channel Data", kViewL2CChannelId, res::ID_VIEW_L2C_CHANNEL, kPelmoraDoc,
+     res::ViewMenuBar, OffIfSwitchedOn(kSlotMsg59)},
+    {"Galileo_ChannelVw", "View Of Galileo Channel Data", kViewGalileoId, res::ID_VIEW_GALILEO, kPelmoraDoc,
+     res::ViewMenuBar, OffIfSwitchedOn(kSlotMsg49)},
+    {"BeiDou_ChannelVw", "View Of BeiDou Channel Data", kViewBeiDouId, res::ID_VIEW_BEIDOU, kPelmoraDoc,
+     res::ViewMenuBar, OffIfSwitchedOn(kSlotMsg39)},
+    // The scatter view switches its message on at the user's order and off by a rule of its own.
+    {"ScatterVw", "View Of Scatter Plot", kViewScatterId, res::ID_VIEW_SCATTER, kPelmoraDoc, res::ViewMenuBar,
+     kNoOff},
+    {"RCommand", "Receiver Command Page", kViewCommandId, res::ID_VIEW_COMMAND, kBaseDoc, res::ViewMenuBar, kNoOff},
+    {"TextVw", "View of Text Messages", kViewTextId, res::ID_VIEW_TEXT, kBaseDoc, res::ViewMenuBar, kNoOff},
+    {"GPSVw", "View of GPS Solution", kViewGpsId, res::ID_VIEW_GPS, kBaseDoc, res::ViewMenuBar, kNoOff},
+    {"AlmanVw", "View of Satellite Almanac", kViewAlmanacId, res::ID_VIEW_ALMANAC, kBaseDoc, res::ViewMenuBar,
+     OffAlways(kSlotMsg98)},
+    {"DbgMsgVw", "View of Debug Messages", kViewDebugId, res::ID_VIEW_DEBUG, kBaseDoc, res::ViewMenuBar,
+     OffAlways(kSlotDebug)},
+    {"StatsVw", "View of Statistics", kViewStatisticsId, res::ID_VIEW_STATISTICS, kBaseDoc, res::ViewMenuBar,
+     OffAlways(kSlotMsg97)},
+    {"LBandVw", "View of LBand Diagnostics (Diag1)", kViewLBandId, res::ID_VIEW_LBAND, kBaseDoc, res::ViewMenuBar,
+     kNoOff},
+    {"MonVw", "View of Tervik Monitor", kViewMonitorId, res::ID_VIEW_MONITOR, kBaseDoc, res::ViewMenuBar, kNoOff},
+    {"NEUErrorVw", "View of NEU Errors", kViewNeuId, res::ID_VIEW_NEU, kBaseDoc, res::ViewMenuBar, kNoOff},
+    {"IonoVw", "View of WAAS Iono", kViewIonoId, res::ID_VIEW_IONO, kBaseDoc, res::ViewMenuBar, kNoOff},
+    // The heading view's off-commands are sentences of its own, not a manager slot.
+    {"HeadingVw", "View of Heading", kViewHeadingId, res::ID_VIEW_HEADING, kBaseDoc, res::ViewMenuBar, kNoOff},
+    {nullptr, nullptr, 0, 0, nullptr, nullptr, kNoOff},
 };
 
-const SViewCommand theViewCommandTable[20] = {
-    {res::ID_VIEW_CHANNEL, 129},     {res::ID_VIEW_L2_CHANNEL, 160}, {res::ID_VIEW_GLONASS, 161},
-    {res::ID_VIEW_L2C_CHANNEL, 166}, {res::ID_VIEW_GALILEO, 167},    {res::ID_VIEW_BEIDOU, 178},
-    {res::ID_VIEW_SCATTER, 164},     {res::ID_VIEW_COMMAND, 134},    {res::ID_VIEW_TEXT, 136},
-    {res::ID_VIEW_GPS, 137},         {res::ID_VIEW_ALMANAC, 138},    {res::ID_VIEW_DEBUG, 139},
-    {res::ID_VIEW_STATISTICS, 141},  {res::ID_VIEW_LBAND, 142},      {res::ID_VIEW_MONITOR, 146},
-    {res::ID_VIEW_NEU, 148},         {res::ID_VIEW_IONO, 152},       {res::ID_VIEW_HEADING, 158},
-    {res::ID_VIEW_AIF_SCATTER, 169}, {res::ID_VIEW_DETECT, 171},
+// Their template ids have document strings but no row.
+const SViewCommand theRowlessViewCommands[2] = {
+    {res::ID_VIEW_AIF_SCATTER, 169},
+    {res::ID_VIEW_DETECT, 171},
 };
 
 const SViewKind* FindViewKind(int id)
@@ -312,12 +350,29 @@ const SViewKind* FindViewKind(int id)
     return nullptr;
 }
 
-bool ViewKindUsesPelmoraDoc(int id)
+const SViewKind* FindViewKind(const char* key)
 {
-    switch (id) {
-    case 129: case 160: case 161: case 166: case 167: case 178: case 164:
-        return true;
-    default:
-        return false;
-    }
+    if (!key)
+        return nullptr;
+    for (const SViewKind* k = theViewKindTable; k->key; ++k)
+        if (strcasecmp(k->key, key) == 0)
+            return k;
+    return nullptr;
+}
+
+int ViewCommandTemplateId(UINT command)
+{
+    for (const SViewKind* k = theViewKindTable; k->key; ++k)
+        if (k->command == command)
+            return k->id;
+    for (const SViewCommand& c : theRowlessViewCommands)
+        if (c.command == command)
+            return c.templateId;
+    return 0;
+}
+
+std::span<const res::SMenuPopup* const> MenuBarOf(int resourceId)
+{
+    const SViewKind* k = FindViewKind(resourceId);
+    return k && k->menu ? k->menu() : res::MenuBar(resourceId);
 }

@@ -8,11 +8,15 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 class CDocument;
 class CDocTemplate;
+namespace res {
+struct SMenuPopup;
+}
 
 // The part of a view the documents know: its window handle (for posted refreshes) and its document.
 // A Qt view derives from its widget class and from this.
@@ -34,11 +38,22 @@ public:
     void AttachDocument(CDocument* document);
     void DetachDocument();
 
+    // The view's window goes: its frame closed, or the program ends with it open. Runs OnDestroy
+    // once, while the main frame and its port still exist, and gives up the window handle, so
+    // messages still on their way to the view are dropped. The widget itself is deleted later.
+    void DestroyWindow();
+    bool IsWindowDestroyed() const { return m_destroyed; }
+
+protected:
+    // The view's destroy handling: its off-commands, its subscriptions, its cells.
+    virtual void OnDestroy() {}
+
 private:
     friend class CDocument;
 
     HWND m_hwnd;
     CDocument* m_document = nullptr;
+    bool m_destroyed = false;
 };
 
 class CDocument : public CCmdTarget {
@@ -204,23 +219,67 @@ private:
     CTemplateList* m_list;
 };
 
+// The view kinds' template resource ids; each also names the kind's document string.
+constexpr int kViewChannelId = 129;
+constexpr int kViewL2ChannelId = 160;
+constexpr int kViewGlonassId = 161;
+constexpr int kViewL2CChannelId = 166;
+constexpr int kViewGalileoId = 167;
+constexpr int kViewBeiDouId = 178;
+constexpr int kViewScatterId = 164;
+constexpr int kViewCommandId = 134;
+constexpr int kViewTextId = 136;
+constexpr int kViewGpsId = 137;
+constexpr int kViewAlmanacId = 138;
+constexpr int kViewDebugId = 139;
+constexpr int kViewStatisticsId = 141;
+constexpr int kViewLBandId = 142;
+constexpr int kViewMonitorId = 146;
+constexpr int kViewNeuId = 148;
+constexpr int kViewIonoId = 152;
+constexpr int kViewHeadingId = 158;
+
+// What a view switches off again when it is destroyed; nothing at all while Auto Configure is off.
+enum class EOffRule {
+    kNone,
+    kIfSwitchedOn, // the slot, when this view found it silent and asked for it
+    kAlways,       // the slot, whoever asked for it
+};
+struct SOffRule {
+    EOffRule rule = EOffRule::kNone;
+    int slot = -1;
+};
+
+using DocumentMaker = std::unique_ptr<CDocument> (*)();
+using MenuBarMaker = std::span<const res::SMenuPopup* const> (*)();
+
 // One view kind: its template's key (also its "OpenWindows" value name), its document's name and
-// title, and its template resource id.
+// title, its template resource id, the View command that opens it, its document class, the menu bar
+// it shows while active, and what its view switches off on closing. The view class comes with the
+// view's own registration (RegisterViewFactory).
 struct SViewKind {
     const char* key;
     const char* description;
     int id;
+    UINT command;
+    DocumentMaker makeDocument;
+    MenuBarMaker menu;
+    SOffRule off;
 };
-// 18 rows in registration order, then a row whose key is null.
+// 18 rows in registration order (the order the timer walks), then a row whose key is null.
 extern const SViewKind theViewKindTable[19];
 
-// The view commands and the template ids they open (32814 and 32815 name ids without a row).
+// View commands without a row: they open nothing and are disabled.
 struct SViewCommand {
     UINT command;
     int templateId;
 };
-extern const SViewCommand theViewCommandTable[20];
+extern const SViewCommand theRowlessViewCommands[2];
 
 const SViewKind* FindViewKind(int id);
-// The channel views and the scatter view use CPelmoraDoc, the others CBaseDoc.
-bool ViewKindUsesPelmoraDoc(int id);
+const SViewKind* FindViewKind(const char* key); // any case
+// The template id a View command opens: its row's, or that of a command without a row; 0 for any
+// other command.
+int ViewCommandTemplateId(UINT command);
+// The menu bar of a frame or template resource id: a view kind's from its row, else the resources'.
+std::span<const res::SMenuPopup* const> MenuBarOf(int resourceId);

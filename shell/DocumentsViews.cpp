@@ -4,7 +4,6 @@
 #include "shell/Documents.h"
 
 #include <map>
-#include <strings.h>
 
 namespace {
 
@@ -26,12 +25,8 @@ bool RegisterViewFactory(int templateId, ViewFactory factory)
 
 bool RegisterViewFactory(const char* key, ViewFactory factory)
 {
-    if (!key)
-        return false;
-    for (const SViewKind* k = theViewKindTable; k->key; ++k)
-        if (strcasecmp(k->key, key) == 0)
-            return RegisterViewFactory(k->id, std::move(factory));
-    return false;
+    const SViewKind* k = FindViewKind(key);
+    return k && RegisterViewFactory(k->id, std::move(factory));
 }
 
 void UnregisterViewFactory(int templateId) { Factories().erase(templateId); }

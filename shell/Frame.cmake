@@ -1,4 +1,4 @@
-# The user location, without Qt: views and logs read it too.
+# The User Location dialog's logic, without Qt (the location itself is in decode/).
 add_library(shell_location STATIC ${CMAKE_CURRENT_LIST_DIR}/UserLocation.cpp)
 target_link_libraries(shell_location PUBLIC decode platform PRIVATE pelmora_warnings)
 

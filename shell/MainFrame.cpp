@@ -12,6 +12,7 @@
 #include "shell/FrameWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,15 @@ CDataObjectRoot* SubscribedDecoder(int i)
 bool IsDecoder(LPARAM lParam, const CDataObjectRoot& decoder)
 {
     return lParam == reinterpret_cast<LPARAM>(&decoder);
+}
+
+// The decoder holds a frame that arrived after `seen` (its stored count when last taken).
+bool TakeNewFrame(const CDataObjectRoot& decoder, std::uint64_t& seen)
+{
+    if (decoder.StoredCount() == seen || !CheckBinFrame(decoder.Data(), std::size_t(decoder.BufferSize())))
+        return false;
+    seen = decoder.StoredCount();
+    return true;
 }
 
 bool Msg1HasTime()
@@ -126,11 +136,13 @@ void CMainFrame::OnDestroy()
 
 // ---------------------------------------------------------------------------------------------------
 
-void CMainFrame::ConnectFromCommandLine()
+std::string CMainFrame::ConnectFromCommandLine()
 {
     m_showPortDialog = FALSE;
+    m_connectNote.clear();
     OnConnect();
     m_showPortDialog = TRUE;
+    return std::exchange(m_connectNote, std::string());
 }
 
 void CMainFrame::OnConnect()
@@ -196,7 +208,12 @@ void CMainFrame::OnConnect()
             m_window.SetPaneText(ID_INDICATOR_PORT, PortDisplayName());
             return;
         }
+        const bool noReceiver = !m_usbPort;
         CloseUsb();
+        if (noReceiver) {
+            ReportNoUsbReceiver();
+            return;
+        }
     }
     ReportOpenFailure();
 }
@@ -206,6 +223,19 @@ void CMainFrame::ReportOpenFailure()
     m_window.SetPaneText(ID_INDICATOR_PORT, kNotOpen);
     m_window.MessageBeep(MB_ICONEXCLAMATION);
     m_window.MessageBox(Format("Couldn't Open %s", PortDisplayName().c_str()), "Failure", MB_ICONEXCLAMATION);
+}
+
+// The chosen row is no USB receiver (none is listed): the selected row names some other port.
+void CMainFrame::ReportNoUsbReceiver()
+{
+    const std::string text = "Couldn't Open USB: no USB receiver";
+    m_window.SetPaneText(ID_INDICATOR_PORT, kNotOpen);
+    if (!m_showPortDialog) {
+        m_connectNote = text;
+        return;
+    }
+    m_window.MessageBeep(MB_ICONEXCLAMATION);
+    m_window.MessageBox(text, "Failure", MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnDisconnect()
@@ -291,6 +321,8 @@ LRESULT CMainFrame::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         OnTimer(static_cast<std::uintptr_t>(wParam));
         return 0;
+    case WM_LOG_FAILURE:
+        return OnLogFailure();
     default:
         return 0;
     }
@@ -387,24 +419,20 @@ LRESULT CMainFrame::OnCommDeviceLost(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnDataObjectUpdate(WPARAM, LPARAM lParam)
 {
-    const bool isMsg1 = IsDecoder(lParam, theDataObjectBinaryMsg1);
+    // A reset announces its zeroed buffer like a message (connecting resets every decoder, so a log
+    // started right after it would begin with a line of zeros): only frames that arrived count, each
+    // once.
+    const bool newMsg1 =
+        IsDecoder(lParam, theDataObjectBinaryMsg1) && TakeNewFrame(theDataObjectBinaryMsg1, m_msg1Seen);
+    const bool newMsg99 =
+        IsDecoder(lParam, theDataObjectBinaryMsg99) && TakeNewFrame(theDataObjectBinaryMsg99, m_msg99Seen);
 
     if (m_textLog.IsOpen() || m_textLogState.pending) {
-        if (isMsg1 ||
-            (IsDecoder(lParam, theDataObjectBinaryMsg99) && !theDataObjectMgr.IsMessageActive(kSlotMsg1, TRUE)))
+        if (newMsg1 || (newMsg99 && !theDataObjectMgr.IsMessageActive(kSlotMsg1, TRUE)))
             WriteLogEpoch();
     }
-
-    // A reset announces its zeroed buffer like a message; the store takes only frames that arrived,
-    // and each of them once.
-    if (isMsg1) {
-        const CDataObjectBinaryMsg1& msg1 = theDataObjectBinaryMsg1;
-        if (msg1.StoredCount() != m_navFramesFed &&
-            CheckBinFrame(msg1.Data(), static_cast<std::size_t>(msg1.BufferSize()))) {
-            m_navFramesFed = msg1.StoredCount();
-            FeedNEUSaver();
-        }
-    }
+    if (newMsg1)
+        FeedNEUSaver();
 
     const BOOL phaseWasOpen = m_phaseLog.IsOpen();
     if (!m_phaseLogState.CheckDailyFile(m_phaseLog)) {

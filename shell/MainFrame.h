@@ -12,6 +12,7 @@
 #include "ports/UsbPortInterface.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ public:
     static constexpr std::uintptr_t kTimerId = 1;
     static constexpr UINT kTimerMs = 1000;
     static constexpr int kListenerCount = 13;
+    // Posted to the frame itself: log failures wait to be shown.
+    static constexpr UINT WM_LOG_FAILURE = WM_USER + 0x100;
 
     // `window` must outlive the frame. Tests give the playback block a name of their own.
     explicit CMainFrame(IFrameWindow& window, std::string playbackBlockName = playback::kBlockName);
@@ -55,7 +58,9 @@ public:
 
     // --- Commands -------------------------------------------------------------------------------------
     void OnConnect();             // "C&onnect ..."
-    void ConnectFromCommandLine(); // connect to the chosen port without the Open Receiver dialog
+    // Connects to the chosen port without the Open Receiver dialog; returns the note for the user
+    // when there is no USB receiver to open (no box at start-up), else empty.
+    std::string ConnectFromCommandLine();
     void OnDisconnect();          // "D&isconnect ..."
     BOOL OnUpdateDisconnect() const { return IsOpen(); }
 
@@ -131,8 +136,10 @@ public:
     static constexpr int kPhaseKinds = 10;
     // The second status bar's pane that tells when a log stopped or waits for a file it cannot open.
     static constexpr int kLogStatusPane = 2;
-    void StartTextLog(const char* name);
-    void StartBinaryLog(const char* name);
+    // A log by name, as the log command with that file (or stops it when running). Returns why it
+    // neither writes nor waits for its daily file when the file does not open, else empty; no box.
+    std::string StartTextLog(const char* name);
+    std::string StartBinaryLog(const char* name);
     void ToggleLog(CLogFile& file, SLogFileState& state, const char* name);
     void OnLogData();
     void OnLogBinaryData();
@@ -180,6 +187,7 @@ private:
     void CloseUsb();
     void ClosePlayback();
     void ReportOpenFailure();
+    void ReportNoUsbReceiver();
     // A "$>JI," line: the reply text, the unit text and the ARM software version.
     void TakeIdentityReply(const char* line);
     // Another log writes (or, automatic, would write) the file `name` names.
@@ -189,7 +197,10 @@ private:
     // Tells the user, once each, of a log that stopped on a failed write or waits for a daily file
     // that does not open.
     void CheckLogHealth();
+    // The pane at once; the box is posted to the frame, so that it opens after the byte road or the
+    // notification that found the failure, and decoding and the other logs go on while it is open.
     void ReportLogFailure(const std::string& text);
+    LRESULT OnLogFailure();
 
     IFrameWindow& m_window;
     HWND m_hwnd = 0;
@@ -205,6 +216,7 @@ private:
     BOOL m_playbackOpen = FALSE;
     CMemoryMappedPort m_playbackPort;
     BOOL m_showPortDialog = TRUE;
+    std::string m_connectNote; // what a connect without the dialog tells the user
     CCommDev2 m_serialPort;
     std::unique_ptr<IUsbPort> m_usbPort;
 
@@ -216,8 +228,9 @@ private:
     bool m_playbackAgain = false;
 
     int m_cookies[kListenerCount] = {};
-    // Message-1 frames already handed to the N/E/U store (the decoder's stored count).
-    std::uint64_t m_navFramesFed = 0;
+    // The stored counts of messages 1 and 99 when the frame last took a frame of theirs.
+    std::uint64_t m_msg1Seen = 0;
+    std::uint64_t m_msg99Seen = 0;
 
     // Text and phase log bookkeeping.
     DWORD m_lastLogTick = 0;
@@ -228,7 +241,10 @@ private:
     // written; and the frames that arrived too fast for the history since the start.
     std::uint64_t m_phaseSeen[kPhaseKinds] = {};
     std::uint64_t m_phaseLost = 0;
-    bool m_reportingLogs = false;
+    // Log failures waiting for their box; one box at a time, the next when it closes.
+    std::deque<std::string> m_logReports;
+    bool m_logReportPosted = false;
+    bool m_showingLogReport = false;
 
     // Program-side SBAS processing.
     int m_waasCursor = 0;

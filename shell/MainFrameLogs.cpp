@@ -24,7 +24,8 @@ constexpr const char* kOpenFailedText =
     "Failed to open file.  Make sure that it is not open in another application.";
 
 // The decoder-manager entries the phase log switches, in the order of its remembered flags.
-constexpr int kPhaseEntries[8] = {9, 10, 19, 22, 23, 27, 28, 30};
+constexpr int kPhaseEntries[8] = {kSlotMsg95, kSlotMsg94, kSlotMsg76, kSlotMsg65,
+                                  kSlotMsg66, kSlotMsg34, kSlotMsg35, kSlotMsg36};
 int PhaseFlag(int entry)
 {
     for (int i = 0; i < 8; ++i)
@@ -55,9 +56,23 @@ const char* LogTitle(int which)
 
 // ---- starting and stopping ------------------------------------------------------------------------
 
-void CMainFrame::StartTextLog(const char* name) { ToggleLog(m_textLog, m_textLogState, name); }
+namespace {
 
-void CMainFrame::StartBinaryLog(const char* name) { ToggleLog(m_binLog, m_binLogState, name); }
+std::string StartByName(CMainFrame& frame, int which, CLogFile& file, SLogFileState& state, const char* name)
+{
+    const BOOL wasOpen = file.IsOpen();
+    frame.ToggleLog(file, state, name);
+    // A name the dialog would have refused, a stop, or a log that writes or waits: nothing to say.
+    if (wasOpen || name == nullptr || *name == '\0' || file.IsOpen() || state.pending || file.LastError() == 0)
+        return std::string();
+    return Format("%s not started: cannot open %s (%s).", LogTitle(which), name, std::strerror(file.LastError()));
+}
+
+} // namespace
+
+std::string CMainFrame::StartTextLog(const char* name) { return StartByName(*this, 0, m_textLog, m_textLogState, name); }
+
+std::string CMainFrame::StartBinaryLog(const char* name) { return StartByName(*this, 1, m_binLog, m_binLogState, name); }
 
 void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* name)
 {
@@ -144,14 +159,7 @@ void CMainFrame::WriteLogEpoch()
     const std::string date = theDataObjectMgr.IsMessageActive(kSlotMsg1, TRUE)
                                  ? theDataObjectBinaryMsg1.GetDateTimeText()
                                  : theDataObjectBinaryMsg99.GetDateTimeText();
-    SLogReference reference;
-    reference.loaded = theUserLocation.loaded;
-    reference.latitude = theUserLocation.latitude;
-    reference.longitude = theUserLocation.longitude;
-    reference.height = theUserLocation.height;
-    reference.metresPerDegLat = theUserLocation.metresPerDegLat;
-    reference.metresPerDegLon = theUserLocation.metresPerDegLon;
-    WriteLogLine(m_textLog, m_textLogState, date, reference);
+    WriteLogLine(m_textLog, m_textLogState, date);
     CheckLogHealth();
 }
 
@@ -169,11 +177,11 @@ void CMainFrame::SetPhaseLogMessages(BOOL start)
     };
     if (start) {
         // A restart after a failed daily file keeps what the first start switched on.
-        for (int entry : {10, 27, 9})
+        for (int entry : {kSlotMsg94, kSlotMsg34, kSlotMsg95})
             switchOn(entry);
         theMsgAgeA = std::min(theMsgAgeA, 5u);
         theMsgAgeB = std::min(theMsgAgeB, 5u);
-        for (int entry : {19, 22, 23, 28, 30})
+        for (int entry : {kSlotMsg76, kSlotMsg65, kSlotMsg66, kSlotMsg35, kSlotMsg36})
             switchOn(entry);
         for (int i = 0; i < kPhaseKinds; ++i)
             m_phaseSeen[i] = PhaseDecoder(i)->StoredCount();
@@ -181,7 +189,7 @@ void CMainFrame::SetPhaseLogMessages(BOOL start)
         m_phaseLogged34 = FALSE;
         return;
     }
-    for (int entry : {10, 9, 19, 22, 23, 27, 28, 30})
+    for (int entry : {kSlotMsg94, kSlotMsg95, kSlotMsg76, kSlotMsg65, kSlotMsg66, kSlotMsg34, kSlotMsg35, kSlotMsg36})
         if (m_phaseSwitched[PhaseFlag(entry)])
             theDataObjectMgr.SendOff(entry, userOrder);
     std::fill(std::begin(m_phaseSwitched), std::end(m_phaseSwitched), FALSE);
@@ -211,10 +219,6 @@ void CMainFrame::WritePhaseFrames(LPARAM lParam)
 
 void CMainFrame::CheckLogHealth()
 {
-    // A box's own event loop may deliver more data; one report at a time.
-    if (m_reportingLogs)
-        return;
-    m_reportingLogs = true;
     struct SLog {
         CLogFile& file;
         SLogFileState& state;
@@ -236,13 +240,30 @@ void CMainFrame::CheckLogHealth()
                                     state.failedName.c_str(), std::strerror(state.failedError)));
         }
     }
-    m_reportingLogs = false;
 }
 
 void CMainFrame::ReportLogFailure(const std::string& text)
 {
     m_window.SetStatus2Text(kLogStatusPane, text);
-    m_window.MessageBox(text, "", MB_ICONHAND);
+    m_logReports.push_back(text);
+    if (!m_logReportPosted)
+        m_logReportPosted = PostMessage(m_hwnd, WM_LOG_FAILURE, 0, 0) != FALSE;
+}
+
+LRESULT CMainFrame::OnLogFailure()
+{
+    m_logReportPosted = false;
+    // A box that is open shows the rest when it closes.
+    if (m_showingLogReport)
+        return 0;
+    m_showingLogReport = true;
+    while (!m_logReports.empty()) {
+        const std::string text = std::move(m_logReports.front());
+        m_logReports.pop_front();
+        m_window.MessageBox(text, "", MB_ICONHAND);
+    }
+    m_showingLogReport = false;
+    return 0;
 }
 
 // ---- configuration ----------------------------------------------------------------------------------

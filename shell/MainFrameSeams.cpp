@@ -11,11 +11,12 @@ void CMainFrame::FeedNEUSaver() {}
 
 void CMainFrame::InitNEUSaver() {}
 
-// Only a USB choice opens a USB device: a stored number outside every kind is no USB choice.
+// Only a USB choice opens a USB device, and only a listed USB receiver's: with none listed the
+// chosen row is a serial port or the playback buffer, which the USB library must never get.
 std::unique_ptr<IUsbPort> CMainFrame::OpenUsbPort(HWND window)
 {
     std::string path;
-    if (thePortNumber != kUsbPortNumber || !GetSelectedDevicePath(path) || path.empty())
+    if (thePortNumber != kUsbPortNumber || !GetSelectedUsbDevicePath(path))
         return nullptr;
     return std::make_unique<CUsbPort>(window, path);
 }

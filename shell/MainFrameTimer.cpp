@@ -7,8 +7,8 @@
 #include "decode/DataObjectMgr.h"
 #include "decode/MsgSlots.h"
 #include "decode/TextDecoders.h"
-#include "shell/CommandLine.h"
-#include "shell/LeadingNumber.h"
+#include "shell/AutoConfigure.h"
+#include "platform/LeadingNumber.h"
 #include "shell/UserLocation.h"
 
 #include <cstring>

@@ -112,8 +112,10 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 
 void CChildFrame::Release()
 {
-    if (auto* v = dynamic_cast<CViewBase*>(m_view))
+    if (auto* v = dynamic_cast<CViewBase*>(m_view)) {
+        v->DestroyWindow();
         v->DetachDocument();
+    }
     // The template may have dropped the document already (all documents closed at exit).
     for (CDocument* d : m_template.GetDocuments())
         if (d == m_document && d->GetViews().empty())
@@ -191,8 +193,11 @@ void CMainWindow::BuildActions()
         addAction(action); // shortcuts work whatever menu is showing
         m_actions[id] = action;
     };
-    for (int menuId : {int(res::IDR_MAINFRAME), 129, int(res::IDR_TRACE)})
-        for (const res::SMenuPopup* popup : res::MenuBar(menuId))
+    std::vector<int> menuIds{res::IDR_MAINFRAME, res::IDR_TRACE};
+    for (const SViewKind* k = theViewKindTable; k->key; ++k)
+        menuIds.push_back(k->id);
+    for (int menuId : menuIds)
+        for (const res::SMenuPopup* popup : MenuBarOf(menuId))
             for (const res::SMenuItem& item : popup->items)
                 if (item.id != 0)
                     add(item.id, item.text);
@@ -219,7 +224,7 @@ void CMainWindow::BuildMenuBar(int resourceId)
     m_menuId = resourceId;
     // Kinds that share a menu table share its menus; each table's menus are made once and kept, so
     // switching kinds only swaps the bar's entries.
-    const std::span<const res::SMenuPopup* const> popups = res::MenuBar(resourceId);
+    const std::span<const res::SMenuPopup* const> popups = MenuBarOf(resourceId);
     QList<QAction*>& entries = m_menuSets[popups.data()];
     if (entries.isEmpty()) {
         for (const res::SMenuPopup* popup : popups) {
@@ -629,9 +634,18 @@ void CMainWindow::SetFrameIcon(BOOL alternate) { setWindowIcon(FrameIcon(alterna
 
 // ---- IAppFrame -----------------------------------------------------------------------------------
 
-void CMainWindow::ConnectFromCommandLine() { m_frame->ConnectFromCommandLine(); }
-void CMainWindow::StartTextLog(const std::string& name) { m_frame->StartTextLog(name.c_str()); }
-void CMainWindow::StartBinaryLog(const std::string& name) { m_frame->StartBinaryLog(name.c_str()); }
+std::string CMainWindow::ConnectFromCommandLine() { return m_frame->ConnectFromCommandLine(); }
+std::string CMainWindow::StartTextLog(const std::string& name) { return m_frame->StartTextLog(name.c_str()); }
+std::string CMainWindow::StartBinaryLog(const std::string& name) { return m_frame->StartBinaryLog(name.c_str()); }
+void CMainWindow::ShowStartupNote(const std::string& text)
+{
+    // The second status bar's free pane: the command window writes pane 0, the logs pane 2.
+    constexpr int kNotePane = 1;
+    SetStatus2Text(kNotePane, text);
+    // A long note must not hold the window wide: the pane may cut it, and its tip shows it whole.
+    m_status2Panes[kNotePane]->setMinimumWidth(1);
+    m_status2Panes[kNotePane]->setToolTip(QString::fromStdString(text));
+}
 void CMainWindow::StartTimer(int port) { m_frame->StartTimer(port); }
 void CMainWindow::ShowWindow() { show(); }
 void CMainWindow::Close() { close(); }

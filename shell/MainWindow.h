@@ -71,9 +71,10 @@ public:
 
     // IAppFrame
     BOOL LoadFrame() override;
-    void ConnectFromCommandLine() override;
-    void StartTextLog(const std::string& name) override;
-    void StartBinaryLog(const std::string& name) override;
+    std::string ConnectFromCommandLine() override;
+    std::string StartTextLog(const std::string& name) override;
+    std::string StartBinaryLog(const std::string& name) override;
+    void ShowStartupNote(const std::string& text) override;
     void StartTimer(int port) override;
     void ShowWindow() override;
     void Close() override;

@@ -1,33 +1,8 @@
 #pragma once
-// The user's reference position, against which North, East and Up errors are expressed. It lives in
-// the profile section "Location" and is loaded when first needed, with the receiver's current
-// position (message 1) as the default.
-#include "platform/Types.h"
+// The User Location dialog's logic; the location itself lives in decode/UserLocation.h.
+#include "decode/UserLocation.h"
 
 #include <string>
-
-struct SUserLocation {
-    double height = 0.0;    // metres
-    double latitude = 0.0;  // degrees, north positive
-    double longitude = 0.0; // degrees, east positive
-    double metresPerDegLat = 0.0;
-    double metresPerDegLon = 0.0;
-    BOOL loaded = FALSE;
-};
-
-extern SUserLocation theUserLocation;
-
-// Accepted ranges of the stored values (bounds included).
-constexpr double kMaxLatitude = 90.0;
-constexpr double kMaxLongitude = 180.0;
-constexpr double kMaxHeight = 100000.0;
-
-// TRUE when all three values were read and valid and the position is not 0, 0: the metres per
-// degree are computed, the values written back and the location counts as loaded. Otherwise FALSE;
-// the valid values have still been stored and the loaded flag keeps its value.
-BOOL LoadUserLocation();
-// Writes latitude, longitude and height from theUserLocation.
-void SaveUserLocation();
 
 // The User Location dialog's logic (dialog 144): three edits, Snap Shot, OK.
 class CDiagLocation {

@@ -20,6 +20,9 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(event->rect(), Qt::white);
+        // A closed view's cells are gone; the family's list may be a newer view's by now.
+        if (m_view.IsWindowDestroyed())
+            return;
         platform::CQtDrawSurface surface(painter, event->rect());
         CDrawDevice dc(surface, &m_view);
         m_view.DrawCells(dc, dc.GetClipBox());
@@ -29,9 +32,9 @@ private:
     CCellScrollView& m_view;
 };
 
-CCellScrollView::CCellScrollView(std::vector<CDataObjectRoot*> decoders, std::vector<int> requestSlots, int offSlot,
+CCellScrollView::CCellScrollView(int templateId, std::vector<CDataObjectRoot*> decoders, std::vector<int> requestSlots,
                                  QWidget* parent)
-    : QScrollArea(parent), m_decoders(std::move(decoders)), m_requests(std::move(requestSlots), offSlot),
+    : QScrollArea(parent), m_decoders(std::move(decoders)), m_requests(templateId, std::move(requestSlots)),
       m_canvas(new CCellCanvas(*this))
 {
     setWidget(m_canvas);
@@ -42,7 +45,13 @@ CCellScrollView::CCellScrollView(std::vector<CDataObjectRoot*> decoders, std::ve
     viewport()->setPalette(p);
 }
 
-CCellScrollView::~CCellScrollView() { OnDestroy(); }
+CCellScrollView::~CCellScrollView() = default;
+
+void CCellScrollView::OnDestroy()
+{
+    m_requests.OnDestroy();
+    DestroyCells();
+}
 
 QWidget* CCellScrollView::Canvas() const { return m_canvas; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The scroll view that every cell view is: a QScrollArea holding a canvas of the drawing's fixed
 // size that paints through the drawing surface, the view's place among the documents, and the
-// listener, timer and message-request pattern (CViewRequests).
+// listener, timer and message-request pattern (CViewRequests). The family's cells go with the view's
+// destroy handling (its frame closing), never with the later deletion of the widget: a view of the
+// same kind opened in between owns the family's list by then.
 #include "elements/DrawingElement.h"
 #include "shell/Documents.h"
 #include "views/ViewRequests.h"
@@ -16,8 +18,9 @@ class CCellCanvas;
 
 class CCellScrollView : public QScrollArea, public CViewBase, public IDrawWindow {
 public:
-    // `requestSlots`, `offSlot`: as CViewRequests takes them; `decoders`: the ones listened to.
-    CCellScrollView(std::vector<CDataObjectRoot*> decoders, std::vector<int> requestSlots, int offSlot = -1,
+    // `templateId`: the view kind, whose row gives the off rule; `decoders`: the ones listened to;
+    // `requestSlots`: asked for on the timer.
+    CCellScrollView(int templateId, std::vector<CDataObjectRoot*> decoders, std::vector<int> requestSlots,
                     QWidget* parent = nullptr);
     ~CCellScrollView() override;
 
@@ -41,8 +44,11 @@ public:
 protected:
     // A message of a decoder this view listens to was completed (or the decoder reset).
     virtual void OnDataObjectUpdate(LPARAM decoder) = 0;
-    // Subscriptions and the off-command go; derived destructors call it before deleting cells.
-    void OnDestroy() { m_requests.OnDestroy(); }
+    // The off-command and the subscriptions go, then the cells (DestroyCells). A view's destructor
+    // calls DestroyWindow() for the case that it never had a frame.
+    void OnDestroy() override;
+    // The family's DestroyAll.
+    virtual void DestroyCells() = 0;
 
 private:
     void ResizeParentToFit();

@@ -3,11 +3,9 @@
 #include "decode/BinaryDecoders.h"
 #include "decode/MsgSlots.h"
 #include "elements/DrawChan.h"
-#include "elements/ResidualAdjuster.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtDrawSurface.h"
 #include "shell/DocumentsViews.h"
-#include "shell/UserLocation.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -17,27 +15,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kGpsL1TemplateId = 129;
-
-} // namespace
-
 // ---- GPS L1 channel view ---------------------------------------------------------------------------
 
 CViewChannel::CViewChannel(QWidget* parent)
-    : CCellScrollView({&theDataObjectBinaryMsg99, &theDataObjectBinaryMsg89}, {kSlotMsg99, kSlotMsg2, kSlotMsg89}, -1,
-                      parent)
+    : CCellScrollView(kViewChannelId, {&theDataObjectBinaryMsg99, &theDataObjectBinaryMsg89},
+                      {kSlotMsg99, kSlotMsg2, kSlotMsg89}, parent)
 {
     setObjectName("channelView");
     CreateGpsL1Table();
 }
 
-CViewChannel::~CViewChannel()
-{
-    OnDestroy();
-    CDrawChanBase::DestroyAll();
-}
+CViewChannel::~CViewChannel() { DestroyWindow(); }
+
+void CViewChannel::DestroyCells() { CDrawChanBase::DestroyAll(); }
 
 SIZE CViewChannel::GetTotalSize() { return CDrawChanBase::GetTotalSize(); }
 
@@ -162,15 +152,5 @@ int CDlgAdjustResiduals::DoModal()
 void RegisterChannelViews()
 {
     SetScreenSurfaceFactory([] { return std::make_unique<platform::CQtDrawSurface>(); });
-    CResidualAdjuster::SetOriginSource([](SAdjusterOrigin& o) {
-        if (!theUserLocation.loaded)
-            return false;
-        o.latitude = theUserLocation.latitude;
-        o.longitude = theUserLocation.longitude;
-        o.height = theUserLocation.height;
-        o.metresPerDegLat = theUserLocation.metresPerDegLat;
-        o.metresPerDegLon = theUserLocation.metresPerDegLon;
-        return true;
-    });
-    RegisterViewFactory(kGpsL1TemplateId, [](CDocument&) -> QWidget* { return new CViewChannel; });
+    RegisterViewFactory(kViewChannelId, [](CDocument&) -> QWidget* { return new CViewChannel; });
 }

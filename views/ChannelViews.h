@@ -24,6 +24,7 @@ public:
 
 protected:
     void OnDataObjectUpdate(LPARAM decoder) override;
+    void DestroyCells() override;
 };
 
 // Dialog 157: which kind of receiver to adjust for.

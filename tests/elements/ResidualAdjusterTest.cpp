@@ -2,6 +2,7 @@
 #include "CellsFixture.h"
 
 #include "elements/ResidualAdjuster.h"
+#include "tests/support/FreshUserLocation.h"
 
 #include <cmath>
 
@@ -13,11 +14,8 @@ constexpr double kWave = CResidualAdjuster::kL1Wavelength;
 
 class ResidualAdjusterTest : public CellsTest {
 protected:
-    void TearDown() override
-    {
-        CResidualAdjuster::SetOriginSource({});
-        CellsTest::TearDown();
-    }
+    testsupport::SFreshUserLocation location;
+
     // A GPS channel record in record `index`, residual in tenths of a metre.
     static SRec Sat(int index, int prn, int elevation, int residual, int azimuth = 0)
     {
@@ -54,14 +52,7 @@ TEST_F(ResidualAdjusterTest, UnusedAndEmptyRowsGetZero)
 
 TEST_F(ResidualAdjusterTest, OneSatelliteLessTheProjectionOfTheUserLocationError)
 {
-    CResidualAdjuster::SetOriginSource([](SAdjusterOrigin& o) {
-        o.latitude = 50.0;
-        o.longitude = 10.0;
-        o.height = 100.0;
-        o.metresPerDegLat = 111000.0;
-        o.metresPerDegLon = 71000.0;
-        return true;
-    });
+    theUserLocation = SUserLocation{100.0, 50.0, 10.0, 111000.0, 71000.0, TRUE};
     // 1 m north, 2 m east, 3 m up of the origin.
     Feed(Msg1(50.0 + 1.0 / 111000.0, 10.0 + 2.0 / 71000.0, 103.0f));
     Feed(Msg2(Used({4})));
@@ -79,7 +70,7 @@ TEST_F(ResidualAdjusterTest, OneSatelliteLessTheProjectionOfTheUserLocationError
     }
 
     // Without a loaded location there is no position error to remove.
-    CResidualAdjuster::SetOriginSource([](SAdjusterOrigin&) { return false; });
+    theUserLocation.loaded = FALSE;
     adjuster.Compute(FALSE);
     EXPECT_NEAR(adjuster.GetAdjusted(0), 5.0, 1e-12);
 }

@@ -1,12 +1,16 @@
 #include "logging/LogConfigDlg.h"
 
+#include "logging/LogFile.h"
 #include "logging/LogSettings.h"
 #include "tests/logging/LogsFixture.h"
 #include "tests/support/QtTestApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
 
 // The font library keeps a cache it never frees; it is not ours to mend.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
@@ -86,6 +90,64 @@ TEST_F(LogConfigDlgTest, AnIntervalOutOfRangeKeepsTheDialogOpenAndTheSettings)
         EXPECT_EQ(theProfile().GetInt("LogSettings", "Interval", -1), -1);
     }
     EXPECT_EQ(boxes[0], "Please enter an integer.");
+}
+
+// The interval's arrows are wide enough to show their value and follow what is typed.
+TEST_F(LogConfigDlgTest, TheIntervalSpinShowsItsValueAndStepsFromWhatWasTyped)
+{
+    CConfigLogDlg dialog;
+    dialog.show();
+    QSpinBox* spin = Control<QSpinBox>(dialog, 1024);
+    QLineEdit* edit = Control<QLineEdit>(dialog, 1022);
+    ASSERT_TRUE(spin && edit);
+    EXPECT_GE(spin->width(), spin->sizeHint().width());
+    EXPECT_GT(spin->width(), spin->height());
+
+    edit->setText("12");
+    emit edit->textEdited("12");
+    spin->stepBy(1);
+    EXPECT_EQ(edit->text().toStdString(), "13");
+    dialog.reject();
+}
+
+// The Save As dialog proposes "*.ext" as its file name; accepting that pattern creates no file of
+// that name but keeps the dialog open for a real one, which gets the extension.
+TEST_F(LogConfigDlgTest, TheSaveAsDialogProposesTheLogsNameAndTakesNoPatternForAName)
+{
+    InstallLogFileDialog();
+    QString proposed = "(no dialog)";
+    bool stayedOpen = false;
+    int step = 0;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (name == nullptr)
+            return;
+        if (step++ == 0) {
+            proposed = name->text();
+            dialog->setDirectory(QString::fromStdString(dir));
+            QMetaObject::invokeMethod(dialog, "accept"); // Save with the proposed name
+            return;
+        }
+        if (step == 2) {
+            stayedOpen = true;
+            name->setText("run");
+            QMetaObject::invokeMethod(dialog, "accept");
+            return;
+        }
+        look.stop(); // still open: give up rather than wait for ever
+        dialog->reject();
+    });
+    look.start();
+    CLogFile file("bin");
+    std::string chosen = "old";
+    EXPECT_TRUE(file.BrowseFileName(&chosen));
+    CLogFile::SetBrowseDialog(nullptr);
+    EXPECT_EQ(proposed.toStdString(), "*.bin");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(chosen, dir + "/run.bin");
 }
 
 TEST_F(LogConfigDlgTest, BinaryAndDebugDialogs)

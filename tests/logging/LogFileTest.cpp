@@ -106,36 +106,45 @@ TEST_F(LogFileTest, SameFileIsFoundUnderAnotherName)
     EXPECT_FALSE(file.IsSameFile((dir + "/b.log").c_str()));
 }
 
-// In a child process with a file-size limit: the write that hits it closes the writer and leaves
-// one error to report; the process is not killed by the limit's signal.
-TEST_F(LogFileTest, AFailedWriteClosesTheFileAndIsReportedOnce)
+// In a child process with a file-size limit: the record that hits it is taken back whole (the file
+// ends on the last whole record), the writer closes and leaves one error to report; the process is
+// not killed by the limit's signal. Records that fail at their first byte or part-way, and one
+// bigger than the limit.
+TEST_F(LogFileTest, AFailedWriteTakesItsRecordBackClosesTheFileAndIsReportedOnce)
 {
-    const std::string path = dir + "/full.bin";
-    const int code = testsupport::RunWithFileSizeLimit(4096, [&] {
-        CLogFile file("bin");
-        if (!file.Open(path.c_str(), FALSE))
-            return 10;
-        const std::string block(1000, 'x');
-        int failedAt = -1;
-        for (int i = 0; i < 10 && failedAt < 0; ++i) {
+    const struct {
+        unsigned record;
+        int failsAt;
+        std::size_t kept;
+    } cases[] = {{1000, 4, 4000}, {1024, 4, 4096}, {5000, 0, 0}};
+    for (const auto& c : cases) {
+        const std::string path = dir + "/full" + std::to_string(c.record) + ".bin";
+        const int code = testsupport::RunWithFileSizeLimit(4096, [&] {
+            CLogFile file("bin");
+            if (!file.Open(path.c_str(), FALSE))
+                return 10;
+            const std::string block(c.record, 'x');
+            int failedAt = -1;
+            for (int i = 0; i < 10 && failedAt < 0; ++i) {
+                file.Write(block.data(), unsigned(block.size()));
+                if (!file.IsOpen())
+                    failedAt = i;
+            }
+            int bits = 0;
+            if (failedAt != c.failsAt)
+                bits |= 1;
+            if (file.TakeWriteError() != EFBIG)
+                bits |= 2;
+            if (file.TakeWriteError() != 0)
+                bits |= 4;
             file.Write(block.data(), unsigned(block.size()));
-            if (!file.IsOpen())
-                failedAt = i;
-        }
-        int bits = 0;
-        if (failedAt != 4)
-            bits |= 1;
-        if (file.TakeWriteError() != EFBIG)
-            bits |= 2;
-        if (file.TakeWriteError() != 0)
-            bits |= 4;
-        file.Write(block.data(), unsigned(block.size()));
-        if (file.TakeWriteError() != 0)
-            bits |= 8;
-        return bits;
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(logtest::ReadFile(path).size(), 4096u);
+            if (file.TakeWriteError() != 0)
+                bits |= 8;
+            return bits;
+        });
+        EXPECT_EQ(code, 0) << c.record;
+        EXPECT_EQ(logtest::ReadFile(path).size(), c.kept) << c.record;
+    }
 }
 
 } // namespace

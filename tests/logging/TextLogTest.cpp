@@ -5,6 +5,7 @@
 #include "logging/LogFileState.h"
 #include "logging/LogSettings.h"
 #include "tests/logging/LogsFixture.h"
+#include "tests/support/FreshUserLocation.h"
 
 #include <algorithm>
 
@@ -25,6 +26,8 @@ std::size_t Columns(const std::string& line)
 
 class TextLogTest : public logtest::LogsTest {
 protected:
+    testsupport::SFreshUserLocation location;
+
     // One epoch's messages: a fix, its DOPs, the diagnostic line and channel records of every kind.
     static void FeedEpoch(WORD diffAgeWord = 7, BYTE diffAgeByte = 0, WORD navMode = 4)
     {
@@ -66,7 +69,7 @@ protected:
 TEST_F(TextLogTest, HeaderAndLinesHaveTheSameColumnsForEveryCombinationOfOptions)
 {
     FeedEpoch();
-    SLogReference reference{TRUE, 51.5, -0.125, 45.0, 111000.0, 70000.0};
+    theUserLocation = SUserLocation{45.0, 51.5, -0.125, 111000.0, 70000.0, TRUE};
     for (int bits = 0; bits < 256; ++bits) {
         theFullLog = bits & 1;
         theDetailGLONASS = (bits >> 1) & 1;
@@ -80,7 +83,7 @@ TEST_F(TextLogTest, HeaderAndLinesHaveTheSameColumnsForEveryCombinationOfOptions
         const std::string header = MakeLogHeader();
         ASSERT_GE(header.size(), 2u);
         EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
-        const std::string line = MakeLogLine(kDate, reference);
+        const std::string line = MakeLogLine(kDate);
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
         EXPECT_EQ(Columns(header.substr(0, header.size() - 2)), Columns(line)) << "options " << bits;
     }
@@ -89,13 +92,13 @@ TEST_F(TextLogTest, HeaderAndLinesHaveTheSameColumnsForEveryCombinationOfOptions
     const std::string header = MakeLogHeader();
     EXPECT_NE(header.find("\tPRN_BD20\t"), std::string::npos);
     EXPECT_EQ(header.find("PRN_BD21"), std::string::npos);
-    EXPECT_EQ(Columns(header), Columns(MakeLogLine(kDate, {})));
+    EXPECT_EQ(Columns(header), Columns(MakeLogLine(kDate)));
 }
 
 TEST_F(TextLogTest, TheFirstPartIsWrittenFieldByField)
 {
     FeedEpoch();
-    const std::vector<std::string> f = Split(MakeLogLine(kDate, {}), '\t');
+    const std::vector<std::string> f = Split(MakeLogLine(kDate), '\t');
     const std::vector<std::string> want = {
         "12/13/26", "23:59:58", "51.50000000", "-0.12500000", "45.250", "5.00", "53.13", "-0.50", "1.2", "2.5",
         "1.250", "7.004", "9", "NAV", "12~45", "A GC", "DSP", "ARM", "-123", "DDS", "DOP"};
@@ -112,15 +115,14 @@ TEST_F(TextLogTest, ErrorModeWritesOffsetsFromALoadedUserLocationOnly)
 {
     FeedEpoch();
     theLogErrors = TRUE;
-    const SLogReference reference{TRUE, 51.4999, -0.125, 45.0, 111000.0, 70000.0};
-    std::vector<std::string> f = Split(MakeLogLine(kDate, reference), '\t');
+    theUserLocation = SUserLocation{45.0, 51.4999, -0.125, 111000.0, 70000.0, TRUE};
+    std::vector<std::string> f = Split(MakeLogLine(kDate), '\t');
     EXPECT_EQ(f[2], "11.100");
     EXPECT_EQ(f[3], "0.000");
     EXPECT_EQ(f[4], "0.250");
 
-    SLogReference notLoaded = reference;
-    notLoaded.loaded = FALSE;
-    f = Split(MakeLogLine(kDate, notLoaded), '\t');
+    theUserLocation.loaded = FALSE;
+    f = Split(MakeLogLine(kDate), '\t');
     EXPECT_EQ(f[2], "51.50000000");
     EXPECT_EQ(f[4], "45.250");
 }
@@ -135,7 +137,7 @@ TEST_F(TextLogTest, AgeCarriesTheNavigationModeInItsThirdDecimal)
     } cases[] = {{7, 0, 4, "7.004"}, {0, 3, 2, "3.002"}, {0, 0, 0, "0.000"}, {65535, 9, 0x0087, "65535.007"}};
     for (const auto& c : cases) {
         FeedEpoch(c.word, c.byte, c.mode);
-        EXPECT_EQ(Split(MakeLogLine(kDate, {}), '\t')[11], c.text);
+        EXPECT_EQ(Split(MakeLogLine(kDate), '\t')[11], c.text);
     }
 }
 
@@ -147,17 +149,17 @@ TEST_F(TextLogTest, BerRangesAndOddDiagnosticFields)
     } cases[] = {{"12-45", "12~45"}, {"-3", "-3"}, {"1-2-3", "1~2-3"}, {"", ""}};
     for (const auto& c : cases) {
         Feed(streambuilder::Text(std::string("$RD1,1,2,3,4,") + c.ber + ",6\r\n"));
-        EXPECT_EQ(Split(MakeLogLine(kDate, {}), '\t')[14], c.logged) << c.ber;
+        EXPECT_EQ(Split(MakeLogLine(kDate), '\t')[14], c.logged) << c.ber;
     }
     // A short line leaves the missing fields empty; the columns stay.
-    EXPECT_EQ(Columns(MakeLogLine(kDate, {})), 21u);
+    EXPECT_EQ(Columns(MakeLogLine(kDate)), 21u);
 }
 
 TEST_F(TextLogTest, ChannelGroupsOfTheDetailedLog)
 {
     FeedEpoch();
     theFullLog = theDetailGPSL1CA = theDetailGLONASS = TRUE;
-    const std::vector<std::string> f = Split(MakeLogLine(kDate, {}), '\t');
+    const std::vector<std::string> f = Split(MakeLogLine(kDate), '\t');
     // Channel 1: PRN 5 with its lock letters, elevation, SNR, residual (mm), velocity residual,
     // correction.
     EXPECT_EQ(f[21].substr(0, 2), "5~");
@@ -206,16 +208,16 @@ TEST_F(TextLogTest, WriteLogLineWritesAHeaderFirstAndAgainWhenTheColumnsChange)
     FeedEpoch();
     SLogFileState state(SLogFileState::kTextKind);
     CLogFile file;
-    WriteLogLine(file, state, kDate, {}); // not open: nothing
+    WriteLogLine(file, state, kDate); // not open: nothing
     const std::string path = dir + "/t.log";
     ASSERT_TRUE(file.Open(path.c_str(), FALSE));
     state.Restart();
-    WriteLogLine(file, state, kDate, {});
-    WriteLogLine(file, state, kDate, {});
+    WriteLogLine(file, state, kDate);
+    WriteLogLine(file, state, kDate);
     theLogInterval = 9; // no new header
-    WriteLogLine(file, state, kDate, {});
+    WriteLogLine(file, state, kDate);
     theFullLog = TRUE;
-    WriteLogLine(file, state, kDate, {});
+    WriteLogLine(file, state, kDate);
     file.Close();
     const std::vector<std::string> lines = Lines(logtest::ReadFile(path));
     ASSERT_EQ(lines.size(), 6u);

@@ -109,6 +109,32 @@ TEST_F(PortEnumChoiceTest, SelectedDevicePath)
     }
 }
 
+// USB chosen with no receiver listed: BuildPortList falls on a COM row or the playback row, whose
+// paths must never reach the USB library.
+TEST_F(PortEnumChoiceTest, OnlyAListedUsbReceiverGivesAUsbDevicePath)
+{
+    struct Case {
+        int coms, usb;
+        BOOL ok;
+        const char* path;
+    } cases[] = {{2, 0, FALSE, ""}, {0, 0, FALSE, ""}, {2, 2, TRUE, "/dev/bus/usb/002/004"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.coms) + " COM, " + std::to_string(c.usb) + " USB");
+        Machine(c.coms, c.usb);
+        thePortNumber = 999;
+        thePortIndex = -1;
+        std::string path;
+        EXPECT_EQ(GetSelectedUsbDevicePath(path, sources), c.ok);
+        EXPECT_EQ(path, c.path);
+    }
+    // A serial port on a USB adapter is a COM row, however it is flagged.
+    thePortList = {SSerInfo{"/dev/ttyUSB0", "COM101", "COM101: adapter (ttyUSB0)", TRUE, "adapter"}};
+    thePortIndex = 0;
+    std::string path;
+    EXPECT_FALSE(GetSelectedUsbDevicePath(path, sources));
+    EXPECT_EQ(path, "");
+}
+
 TEST_F(PortEnumChoiceTest, OkReadsThePortAndBaudTexts)
 {
     thePortList = {SSerInfo{"/dev/ttyS0", "COM1", "COM1: serial (ttyS0)", FALSE, "serial"},

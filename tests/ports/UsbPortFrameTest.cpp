@@ -120,25 +120,40 @@ TEST_F(UsbPortFrameTest, ReceiverStreamIsDecodedCommandsGoOutAndUnplugIsReported
     EXPECT_EQ(window.Pane(ID_INDICATOR_PORT), "Not Open");
 }
 
-TEST_F(UsbPortFrameTest, TheFramesSeamOpensOnlyAUsbChoiceWithAPath)
+TEST_F(UsbPortFrameTest, TheFramesSeamOpensOnlyAListedUsbReceiver)
 {
     struct Case {
         const char* name;
-        std::vector<SSerInfo> list;
-        int index;
+        SSerInfo row;
+        const char* text;
     } cases[] = {
-        {"a node that is no USB device", {SSerInfo{"/dev/null", "", "USB_0", TRUE, "USB"}}, 0},
-        {"a device that is gone", {SSerInfo{"/nonexistent/bus/usb/001/002", "", "USB_0", TRUE, "USB"}}, 0},
-        {"the playback row's empty path", {SSerInfo{"", "MEMORY", "USB_0", FALSE, ""}}, 0},
+        {"a node that is no USB device", SSerInfo{"/dev/null", "", "USB_0", TRUE, "USB"}, "Couldn't Open USB_0"},
+        {"a device that is gone", SSerInfo{"/nonexistent/bus/usb/001/002", "", "USB_0", TRUE, "USB"},
+         "Couldn't Open USB_0"},
+        // With no receiver listed the choice falls on another row: it is not handed to the USB library.
+        {"the playback row", SSerInfo{"", "MEMORY", "MEMORY_MAPPED_FILE", FALSE, "MEMORY_MAPPED_PORT"},
+         "Couldn't Open USB: no USB receiver"},
+        {"a serial port on a USB adapter", SSerInfo{"/dev/null", "COM101", "COM101: adapter", TRUE, "adapter"},
+         "Couldn't Open USB: no USB receiver"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        thePortList = c.list;
-        thePortIndex = c.index;
+        thePortList = {c.row};
+        thePortIndex = 0;
         window.Forget();
         Connect(kUsbPortNumber);
         EXPECT_FALSE(frame->IsOpen());
         ASSERT_EQ(window.boxes.size(), 1u);
-        EXPECT_EQ(window.boxes[0].text, "Couldn't Open USB_0");
+        EXPECT_EQ(window.boxes[0].text, c.text);
+        EXPECT_EQ(window.Pane(ID_INDICATOR_PORT), "Not Open");
     }
+
+    // From the command line the same is a note for the status bar, not a box.
+    thePortList = {cases[3].row};
+    thePortIndex = 0;
+    thePortNumber = kUsbPortNumber;
+    window.Forget();
+    EXPECT_EQ(frame->ConnectFromCommandLine(), "Couldn't Open USB: no USB receiver");
+    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_TRUE(window.beeps.empty());
 }

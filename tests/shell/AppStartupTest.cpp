@@ -1,10 +1,13 @@
 // Start-up steps in order, what the command line makes of them, and the shut-down order.
 #include "AppTestSupport.h"
 
-#include "platform/MessageBox.h"
+#include "elements/DrawingElement.h"
+#include "platform/DebugOutput.h"
 
+#include <algorithm>
 #include <cctype>
 
+using apptest::CFakeAppFrame;
 using apptest::CScopedProfile;
 using apptest::SFakeApp;
 using Log = std::vector<std::string>;
@@ -98,17 +101,70 @@ TEST_F(AppStartupTest, AppendDateOnlyWithoutAutomaticLogs)
     EXPECT_TRUE(IsDatedName(f.log[6], "BinLog Raw", ".Bin")) << f.log[6];
 }
 
-TEST_F(AppStartupTest, RefusedOptionsAreShownAndPortAndBaudComeFromProfile)
+TEST_F(AppStartupTest, PortAndBaudComeFromTheProfile)
 {
     theProfile().WriteInt("CommSettings", "Port", 6);
     theProfile().WriteInt("CommSettings", "Baud", 57600);
     SFakeApp f;
-    ASSERT_TRUE(f.Start({"-LI:99999"}));
-    ASSERT_GE(f.log.size(), 5u);
-    EXPECT_EQ(f.log[4].rfind("Box Log interval 99999", 0), 0u) << f.log[4];
+    ASSERT_TRUE(f.Start({"-LI:9"}));
     EXPECT_EQ(thePortNumber, 6);
     EXPECT_EQ(theBaudRate, 57600u);
+    EXPECT_EQ(theLogInterval, 9);
+}
+
+// Start-up shows no box: refusals of the command line and what the frame reports of the connection
+// and the logs go to the status bar together, and each to the debug output.
+TEST_F(AppStartupTest, CommandLineNotesGoToTheStatusBarAndTheDebugOutput)
+{
+    theProfile().WriteInt("CommSettings", "Port", 6);
+    std::string debug;
+    auto previous = platform::SetDebugOutputSink([&debug](std::string_view text) { debug += text; });
+    SFakeApp f({}, [](CFakeAppFrame& frame) {
+        frame.connectNote = "no receiver";
+        frame.textLogNote = "no text log";
+        frame.binLogNote = "no binary log";
+    });
+    const BOOL started = f.Start({"-LI:abc", "-COM:99999999999", "-LOG:t.log", "-LOGB:b.bin"});
+    platform::SetDebugOutputSink(previous);
+    ASSERT_TRUE(started);
+    const std::string li = "-LI:abc: no log interval (0 to 3600 seconds); keeping 1.";
+    const std::string com =
+        "-COM:99999999999: no port number (COM 1 to 997, 998 for the playback buffer, 999 for USB); connecting to "
+        "port 6.";
+    EXPECT_EQ(f.log, (Log{"ChartDllAddRef", "MapMode", "InitDecoders", "LoadFrame", "Connect 6", "TextLog t.log",
+                          "BinLog b.bin", "StartTimer 6",
+                          "Note " + li + "  " + com + "  no receiver  no text log  no binary log", "Show",
+                          "Open 129", "Open 137"}));
+    EXPECT_EQ(debug, li + "\n" + com + "\nno receiver\nno text log\nno binary log\n");
+    EXPECT_EQ(thePortNumber, 6);
     EXPECT_EQ(theLogInterval, 1);
+
+    // Nothing to say, nothing shown.
+    SFakeApp quiet;
+    ASSERT_TRUE(quiet.Start({"-COM:3", "-LOG:t.log"}));
+    EXPECT_EQ(std::count_if(quiet.log.begin(), quiet.log.end(), [](const std::string& e) { return e.rfind("Note", 0) == 0; }),
+              0);
+}
+
+TEST_F(AppStartupTest, TheMapModeIsTextBeforeAnyViewExists)
+{
+    struct SRestore {
+        int mode = theMapMode;
+        ~SRestore() { theMapMode = mode; }
+    } restore;
+    theMapMode = 9; // as at program start
+    int modeAtFirstView = 0;
+    SAppSeams seams;
+    seams.setMapModeText = DefaultAppSeams().setMapModeText;
+    SFakeApp f(seams, [&](CFakeAppFrame& frame) {
+        frame.onCreateView = [&] {
+            if (modeAtFirstView == 0)
+                modeAtFirstView = theMapMode;
+        };
+    });
+    ASSERT_TRUE(f.Start());
+    EXPECT_EQ(modeAtFirstView, MM_TEXT);
+    EXPECT_EQ(theMapMode, MM_TEXT);
 }
 
 TEST_F(AppStartupTest, FrameFailureEndsStartUpAndKeepsTheSavedPort)

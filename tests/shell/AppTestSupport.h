@@ -5,7 +5,7 @@
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
 #include "shell/App.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -61,18 +61,26 @@ public:
         m_log.push_back("LoadFrame");
         return loadOk;
     }
-    void ConnectFromCommandLine() override { m_log.push_back("Connect " + std::to_string(thePortNumber)); }
-    void StartTextLog(const std::string& name) override { m_log.push_back("TextLog " + name); }
-    void StartBinaryLog(const std::string& name) override { m_log.push_back("BinLog " + name); }
+    std::string ConnectFromCommandLine() override
+    {
+        m_log.push_back("Connect " + std::to_string(thePortNumber));
+        return connectNote;
+    }
+    std::string StartTextLog(const std::string& name) override
+    {
+        m_log.push_back("TextLog " + name);
+        return textLogNote;
+    }
+    std::string StartBinaryLog(const std::string& name) override
+    {
+        m_log.push_back("BinLog " + name);
+        return binLogNote;
+    }
+    void ShowStartupNote(const std::string& text) override { m_log.push_back("Note " + text); }
     void StartTimer(int port) override { m_log.push_back("StartTimer " + std::to_string(port)); }
     void ShowWindow() override { m_log.push_back("Show"); }
     void Close() override { m_log.push_back("Close"); }
     BOOL IsOpen() const override { return portOpen; }
-    int MessageBox(const std::string& text, const std::string&, UINT) override
-    {
-        m_log.push_back("Box " + text);
-        return 1;
-    }
     IChildFrameHost& ChildFrames() override { return *this; }
 
     bool CanCreateView(const CDocTemplate& tmpl) const override
@@ -81,6 +89,8 @@ public:
     }
     bool CreateChildFrame(CDocTemplate& tmpl, CDocument& document, bool) override
     {
+        if (onCreateView)
+            onCreateView();
         m_log.push_back("Open " + std::to_string(tmpl.GetResourceId()));
         auto view = std::make_unique<CFakeView>();
         view->AttachDocument(&document);
@@ -117,6 +127,9 @@ public:
 
     bool loadOk = true;
     BOOL portOpen = FALSE;
+    // What the frame's command-line steps tell the user.
+    std::string connectNote, textLogNote, binLogNote;
+    std::function<void()> onCreateView;
     bool allViews = true;
     std::vector<int> views; // with allViews false: the kinds whose view is registered
 

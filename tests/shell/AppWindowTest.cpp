@@ -8,6 +8,7 @@
 #include "resources/Resources.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppSignals.h"
+#include "shell/CommandLine.h"
 #include "shell/DocumentsViews.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowChild.h"
@@ -210,18 +211,37 @@ TEST_F(AppWindowTest, SwitchingKindsReusesTheMenus)
     EXPECT_EQ(listed, 2);
 }
 
-TEST_F(AppWindowTest, CommandLinePortFailureAndRefusalsAreShown)
+TEST_F(AppWindowTest, CommandLinePortFailureIsABoxAndRefusalsAStatusNote)
 {
     theProfile().WriteString("ComPorts", "COM3", "/nonexistent/pelmora-port");
-    ASSERT_TRUE(Start({"-LI:5000", "-com:3"}));
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text.rfind("Log interval 5000", 0), 0u) << boxes[0].text;
-    EXPECT_EQ(boxes[1].text, "Couldn't Open COM3");
-    EXPECT_EQ(boxes[1].caption, "Failure");
-    EXPECT_EQ(boxes[1].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    const std::string missing = profile.Dir() + "/no/such/dir/run.log";
+    ASSERT_TRUE(Start({"-LI:5000", "-com:3", ("-LOG:" + missing).c_str()}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Couldn't Open COM3");
+    EXPECT_EQ(boxes[0].caption, "Failure");
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    EXPECT_EQ(window->Status2Text(1).toStdString(),
+              "-LI:5000: no log interval (0 to 3600 seconds); keeping 1.  Data log not started: cannot open " +
+                  missing + " (No such file or directory).");
+    // The pane may cut a long note (its tip holds it whole) rather than hold the window wide.
+    EXPECT_EQ(window->findChild<QLabel*>("status2Pane1")->toolTip(), window->Status2Text(1));
+    EXPECT_LT(window->minimumSizeHint().width(), 600);
     EXPECT_TRUE(window->windowTitle().startsWith("Pelmora(3)")) << window->windowTitle().toStdString();
     EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "Not Open");
 }
+
+// With no USB receiver listed, the USB choice falls on a serial row or the playback row; neither goes
+// to the USB library, and start-up says so without a box.
+TEST_F(AppWindowTest, CommandLineUsbWithoutAReceiverSaysSo)
+{
+    theProfile().WriteString("UsbReceiver", "Ids", "ffff:fffe");
+    ASSERT_TRUE(Start({"-COM:999"}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_EQ(window->Status2Text(1), "Couldn't Open USB: no USB receiver");
+    EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "Not Open");
+    EXPECT_EQ(thePortNumber, kUsbPortNumber);
+}
+
 
 TEST_F(AppWindowTest, ConnectGoesThroughTheOpenReceiverDialogSeam)
 {

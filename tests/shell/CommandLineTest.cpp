@@ -1,5 +1,6 @@
 #include "logging/LogSettings.h"
 #include "platform/Profile.h"
+#include "shell/AutoConfigure.h"
 #include "shell/CommandLine.h"
 #include "tests/support/TempDir.h"
 
@@ -91,14 +92,52 @@ TEST_F(CommandLineTest, SwitchesChangeTheRunningSettings)
     EXPECT_EQ(theProfile().Find("LogSettings", "Interval"), std::nullopt) << "the profile is not touched";
 }
 
-TEST_F(CommandLineTest, AnIntervalOutOfRangeIsRefusedWithAMessage)
+TEST_F(CommandLineTest, UnreadableOrOutOfRangeNumbersKeepTheOldValueAndSaySo)
 {
-    auto info = Parse({"-LI:20", "-LI:4000"});
+    theProfile().WriteInt("CommSettings", "Port", 5);
+    struct Case {
+        const char* arg;
+        int port;
+        int interval;
+        const char* refusal; // "" when the value is taken
+    } cases[] = {
+        {"-COM:abc", 5, 1, "-COM:abc: no port number (COM 1 to 997, 998 for the playback buffer, 999 for USB); "
+                           "connecting to port 5."},
+        {"-COM:99999999999", 5, 1, "-COM:99999999999: no port number"},
+        {"-com", 5, 1, "-com: no port number"},
+        {"-COM:0", 5, 1, "-COM:0: no port number"},
+        {"-COM:-3", 5, 1, "-COM:-3: no port number"},
+        {"-COM:1000", 5, 1, "-COM:1000: no port number"},
+        {"-COM:997", 997, 1, ""},
+        {"-COM:998", 998, 1, ""},
+        {"-COM999", 999, 1, ""},
+        {"-LI:abc", 5, 1, "-LI:abc: no log interval (0 to 3600 seconds); keeping 1."},
+        {"-LI:", 5, 1, "-LI:: no log interval"},
+        {"-LI:-5", 5, 1, "-LI:-5: no log interval"},
+        {"-LI:4000", 5, 1, "-LI:4000: no log interval"},
+        {"-LI:99999999999", 5, 1, "-LI:99999999999: no log interval"},
+        {"-LI:3600", 5, 3600, ""},
+        {"-LI:0", 5, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        ResetLogSettings();
+        const auto info = Parse({c.arg});
+        EXPECT_EQ(info.m_port, c.port);
+        EXPECT_EQ(theLogInterval, c.interval);
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(info.m_refusals.empty());
+            continue;
+        }
+        ASSERT_EQ(info.m_refusals.size(), 1u);
+        EXPECT_EQ(info.m_refusals[0].rfind(c.refusal, 0), 0u) << info.m_refusals[0];
+    }
+    // The refused interval keeps the one an earlier argument set; the refused port still connects.
+    const auto info = Parse({"-LI:20", "-LI:x", "-COM:x"});
     EXPECT_EQ(theLogInterval, 20);
-    ASSERT_EQ(info.m_errors.size(), 1u);
-    EXPECT_NE(info.m_errors[0].find("4000"), std::string::npos);
-    Parse({"-LI:-1"});
-    EXPECT_EQ(theLogInterval, 20);
+    ASSERT_EQ(info.m_refusals.size(), 2u);
+    EXPECT_EQ(info.m_refusals[0], "-LI:x: no log interval (0 to 3600 seconds); keeping 20.");
+    EXPECT_TRUE(info.m_portGiven);
 }
 
 TEST_F(CommandLineTest, NoAutoConfigureSwitchesItOffAtOnce)

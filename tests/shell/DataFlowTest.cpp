@@ -4,7 +4,7 @@
 #include "decode/DataObjectMgr.h"
 #include "decode/DecoderGlobals.h"
 #include "platform/Ticks.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <gtest/gtest.h>

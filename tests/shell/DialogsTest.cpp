@@ -7,7 +7,7 @@
 #include "decode/DecoderGlobals.h"
 #include "platform/Profile.h"
 #include "platform/Ticks.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/StreamBuilder.h"
 #include "tests/support/TempDir.h"

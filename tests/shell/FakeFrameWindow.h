@@ -27,6 +27,10 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override
     {
         boxes.push_back({text, caption, type});
+        if (whileBoxOpen) {
+            const SBox box = boxes.back(); // a nested box may move the list
+            whileBoxOpen(box);
+        }
         if (!boxAnswers.empty()) {
             const int answer = boxAnswers.front();
             boxAnswers.pop_front();
@@ -63,6 +67,9 @@ public:
     std::map<int, std::string> status2;
     std::vector<SBox> boxes;
     std::deque<int> boxAnswers; // then IDCANCEL for yes/no/cancel boxes, IDOK for others
+    // Runs while a box is open, as the user takes time to read it: a test pumps messages here the way
+    // a real box's own event loop does.
+    std::function<void(const SBox&)> whileBoxOpen;
     std::vector<UINT> beeps;
     std::string titleSuffix;
     int dialogRuns = 0;

@@ -57,6 +57,7 @@ public:
     using CMainFrame::CMainFrame;
     SLogFileState& TextState() { return m_textLogState; }
     SLogFileState& PhaseState() { return m_phaseLogState; }
+    SLogFileState& BinState() { return m_binLogState; }
 };
 
 class MainFrameLogsTest : public testsupport::FrameTest<CLogFrame> {
@@ -160,19 +161,20 @@ TEST_F(MainFrameLogsTest, StartingFromTheDialogOrTheCommandLine)
     ASSERT_EQ(browseRequests.size(), 1u);
     EXPECT_EQ(browseRequests[0].filter, "bin Files (*.bin)|*.bin|All Files (*.*)|*.*||");
 
-    // A file from the dialog that does not open is reported; one from the command line is not.
+    // A file from the dialog that does not open is a box; one from the command line a note.
     browseAnswer = dir + "/no/such/raw.bin";
     frame->OnLogBinaryData();
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "Failed to open file.  Make sure that it is not open in another application.");
     EXPECT_EQ(window.boxes[0].type, MB_ICONHAND);
-    frame->StartBinaryLog((dir + "/no/such/raw.bin").c_str());
+    EXPECT_EQ(frame->StartBinaryLog((dir + "/no/such/raw.bin").c_str()),
+              "Binary log not started: cannot open " + dir + "/no/such/raw.bin (No such file or directory).");
     EXPECT_EQ(window.boxes.size(), 1u);
     EXPECT_FALSE(frame->IsBinaryLogOpen());
 
     // Restarting a manual log on the same name replaces the file.
     const std::string path = dir + "/t.log";
-    frame->StartTextLog(path.c_str());
+    EXPECT_EQ(frame->StartTextLog(path.c_str()), "");
     Epoch(kBeforeMidnight);
     frame->StartTextLog(path.c_str());
     EXPECT_FALSE(frame->IsTextLogOpen());
@@ -325,6 +327,75 @@ TEST_F(MainFrameLogsTest, ADailyFileThatCannotOpenIsReportedOnceAndRetried)
     EXPECT_EQ(window.boxes.size(), 1u);
 }
 
+// The box of a log that stopped opens after the byte road is done, and while it waits for the user
+// (its own event loop) the receiver's bytes are still decoded and the healthy text log written: for
+// a write that fails and for an automatic daily file that does not open.
+TEST_F(MainFrameLogsTest, ALogFailureBoxLetsDecodingAndTheOtherLogsGoOn)
+{
+    ASSERT_TRUE(pty.Open(3, true));
+    ConnectTo(3, 115200);
+    ASSERT_TRUE(frame->IsOpen());
+    pump.DrainAll();
+    theGpsUtcOffset = 18; // the decoders' reset cleared it
+    theLogInterval = 0;
+    const struct {
+        const char* what;
+        BOOL automatic;
+        std::string binaryLog;
+        const char* says;
+    } cases[] = {{"a write that fails", FALSE, "/dev/full", "Binary log stopped: writing /dev/full failed"},
+                 {"a daily file that does not open", TRUE, dir + "/no/such/raw", "Binary log waiting: cannot open"}};
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string textLog = dir + "/t" + std::to_string(++run) + ".log";
+        frame->StartTextLog(textLog.c_str());
+        ASSERT_TRUE(frame->IsTextLogOpen());
+        theBinLogAutoLog = c.automatic;
+        frame->StartBinaryLog(c.binaryLog.c_str());
+        ASSERT_TRUE(c.automatic ? frame->BinState().pending : frame->IsBinaryLogOpen());
+
+        window.boxes.clear();
+        bool wentOn = false;
+        window.whileBoxOpen = [&](const CFakeFrameWindow::SBox&) {
+            pty.Write(Msg1(kWeek, kBeforeMidnight + 1));
+            wentOn = WaitFor([&] { return ReadFile(textLog).find("\t23:59:59\t") != std::string::npos; }, 10);
+        };
+        pty.Write(Msg1(kWeek, kBeforeMidnight));
+        ASSERT_TRUE(WaitFor([&] { return !window.boxes.empty(); }));
+        window.whileBoxOpen = nullptr;
+        EXPECT_TRUE(wentOn) << "the next epoch is decoded and logged while the box is open";
+        ASSERT_EQ(window.boxes.size(), 1u);
+        EXPECT_NE(window.boxes[0].text.find(c.says), std::string::npos) << window.boxes[0].text;
+        EXPECT_EQ(window.boxes[0].type, MB_ICONHAND);
+
+        frame->StartTextLog(nullptr); // stop
+        if (frame->IsBinaryLogOpen())
+            frame->StartBinaryLog(nullptr);
+    }
+}
+
+// A log started right after connecting (as the command line does) hears the decoders' reset
+// announcements first: they write nothing, and the first line is the first epoch's.
+TEST_F(MainFrameLogsTest, ALogStartedWithTheConnectionBeginsWithTheFirstEpoch)
+{
+    ASSERT_TRUE(pty.Open(3, true));
+    thePortNumber = 3;
+    theBaudRate = 115200;
+    frame->ConnectFromCommandLine();
+    ASSERT_TRUE(frame->IsOpen());
+    theGpsUtcOffset = 18; // the decoders' reset cleared it
+    const std::string path = dir + "/cmd.log";
+    frame->StartTextLog(path.c_str());
+    pump.DrainAll();
+    EXPECT_EQ(ReadFile(path), "") << "the port is silent";
+
+    Epoch(kBeforeMidnight);
+    const std::vector<std::string> lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("12/13/26\t23:59:58\t", 0), 0u) << lines[1];
+}
+
 // In a child process whose files may not grow past a limit: the text log stops at the limit with one
 // report, and the frame goes on.
 TEST_F(MainFrameLogsTest, AFullDiskStopsTheLogWithOneReport)
@@ -352,7 +423,15 @@ TEST_F(MainFrameLogsTest, AFullDiskStopsTheLogWithOneReport)
         return bits;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadFile(path).size(), 2000u);
+    // The file ends on the last whole line; the one that did not fit is not there in part.
+    const std::string text = ReadFile(path);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_LE(text.size(), 2000u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GE(lines.size(), 2u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(testsupport::Split(line, '\t').size(), testsupport::Split(lines[0], '\t').size()) << line;
 }
 
 TEST_F(MainFrameLogsTest, ConfiguringTheErrorModeAsksForALocationWhenThereIsNone)

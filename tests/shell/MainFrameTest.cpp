@@ -586,31 +586,49 @@ TEST_F(MainFrameTest, TextLogLinesComeFromMessage99OnlyWhileMessage1IsSilent)
     EXPECT_EQ(frame->logEpochs, 4) << "message 1 stopped";
 }
 
-TEST_F(MainFrameTest, TheErrorStoreGetsEachArrivedMessage1OnceAndNoResets)
+// Message 1 feeds the error store and, with a text log, writes an epoch; message 99 writes one while
+// message 1 is silent. Each arrived frame counts once; a reset's zeroed buffer never.
+TEST_F(MainFrameTest, TheErrorStoreAndTheTextLogTakeEachArrivedFrameOnceAndNoResets)
 {
+    frame->SetTextLogWaiting();
     Feed(Msg1(1800));
     pump.DrainAll();
     EXPECT_EQ(frame->navDataFed, 1);
+    EXPECT_EQ(frame->logEpochs, 1);
 
     theDataObjectMgr.ResetAll();
     pump.DrainAll();
     EXPECT_EQ(frame->navDataFed, 1) << "the zeroed buffer of a reset";
+    EXPECT_EQ(frame->logEpochs, 1);
 
     // A frame, then a reset before the frame's notification is handled: both find zeros.
     Feed(Msg1(1801));
     theDataObjectBinaryMsg1.Reset();
     pump.DrainAll();
     EXPECT_EQ(frame->navDataFed, 1);
+    EXPECT_EQ(frame->logEpochs, 1);
 
     // A reset, then a frame before the reset's notification is handled: the frame once.
     theDataObjectBinaryMsg1.Reset();
     Feed(Msg1(1802));
     pump.DrainAll();
     EXPECT_EQ(frame->navDataFed, 2);
+    EXPECT_EQ(frame->logEpochs, 2);
 
     Feed(streambuilder::Cat({Msg1(1803), Msg99(1803)}));
     pump.DrainAll();
     EXPECT_EQ(frame->navDataFed, 3) << "message 99 does not feed the store";
+    EXPECT_EQ(frame->logEpochs, 3);
+
+    // Message 1 silent: message 99's frames write, its reset does not.
+    clock.Advance(6001);
+    theDataObjectMgr.ResetAll();
+    pump.DrainAll();
+    EXPECT_EQ(frame->logEpochs, 3);
+    Feed(Msg99(1804));
+    pump.DrainAll();
+    EXPECT_EQ(frame->logEpochs, 4);
+    EXPECT_EQ(frame->navDataFed, 3);
 }
 
 TEST_F(MainFrameTest, TimerTitleAndShutDown)

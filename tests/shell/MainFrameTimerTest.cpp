@@ -13,7 +13,7 @@
 #include "platform/TestPump.h"
 #include "platform/Ticks.h"
 #include "ports/PortChoice.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "shell/UserLocation.h"
 #include "tests/shell/FakeFrameWindow.h"
 #include "tests/support/FrameFixture.h"

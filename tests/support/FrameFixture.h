@@ -6,7 +6,7 @@
 #include "decode/DecoderGlobals.h"
 #include "platform/DebugOutput.h"
 #include "platform/TestPump.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "shell/MainFrame.h"
 #include "shell/UserLocation.h"
 #include "tests/shell/FakeFrameWindow.h"

@@ -1,4 +1,5 @@
-# The Qt drawing surface, the view pattern and the GPS L1 channel view on the offscreen platform;
+# The Qt drawing surface, the view pattern, the GPS L1 channel view and the views' life in the main
+# window on the offscreen platform;
 # the view end to end in the application against the simulated receiver.
 if(TARGET views_channels)
     pelmora_test(views_channels_tests
@@ -6,6 +7,7 @@ if(TARGET views_channels)
             ${CMAKE_CURRENT_LIST_DIR}/QtSurfaceTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ViewRequestsTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ChannelViewTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/ViewLifeTest.cpp
         LIBS views_channels)
     set_target_properties(views_channels_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_channels_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})

@@ -1,5 +1,5 @@
-// The QPainter surface on the offscreen platform: GDI's edge rules, pixel for pixel, and text
-// placed by its alignment.
+// The QPainter surface on the offscreen platform: GDI's edge rules, pixel for pixel, text placed by
+// its alignment, and fonts picked from font records.
 #include "platform/qt/QtDrawSurface.h"
 
 #include "tests/support/QtTestApp.h"
@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,31 @@ TEST_F(QtSurfaceTest, LinesLeaveOutTheirEndPoint)
         s.LineTo(11, 10);
     });
     EXPECT_EQ(NonWhite(), Unite({Span(2, 9, 11, 9), Span(11, 2, 11, 9)}));
+
+    // Wider pens (the compass ticks): centred on the path, the end point's square left out.
+    const struct {
+        int width, x0, y0, x1, y1;
+        Pixels expected;
+    } wide[] = {
+        {2, 2, 5, 8, 5, Span(1, 4, 7, 5)},
+        {3, 2, 5, 8, 5, Span(1, 4, 8, 6)},
+        {2, 4, 6, 4, 1, Span(3, 1, 4, 6)},
+        {2, 0, 0, 2, 2, Unite({Span(-1, -1, 0, 0), Span(0, 0, 1, 1)})},
+    };
+    for (const auto& c : wide) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << ": " << c.x0 << "," << c.y0 << " to " << c.x1 << ","
+                                        << c.y1);
+        Draw([&](IDrawSurface& s) {
+            s.SelectPen(SPen{PS_SOLID, c.width, RGB(0, 0, 0)});
+            s.MoveTo(c.x0, c.y0);
+            s.LineTo(c.x1, c.y1);
+        });
+        Pixels inImage;
+        for (auto [x, y] : c.expected)
+            if (x >= 0 && y >= 0)
+                inImage.insert({x, y});
+        EXPECT_EQ(NonWhite(), inImage);
+    }
 }
 
 TEST_F(QtSurfaceTest, TextGoesOutAtItsReferencePoint)
@@ -151,8 +179,10 @@ TEST_F(QtSurfaceTest, TextGoesOutAtItsReferencePoint)
     EXPECT_GE(ink.left(), 100 - extent.cx);
     EXPECT_GE(ink.top(), 10) << "top-aligned text starts at its point";
     EXPECT_LT(ink.bottom(), 10 + extent.cy);
-    for (auto [x, y] : NonWhite())
-        ASSERT_EQ(image.pixel(x, y), qRgb(0, 0, 255)) << "text colour, no smoothing: " << x << "," << y;
+    for (auto [x, y] : NonWhite()) {
+        const QRgb p = image.pixel(x, y);
+        ASSERT_TRUE(qRed(p) == qGreen(p) && qBlue(p) == 255) << "text colour over white: " << x << "," << y;
+    }
 
     Draw([](IDrawSurface& s) {
         s.SetBkMode(TRANSPARENT);
@@ -181,10 +211,251 @@ TEST_F(QtSurfaceTest, CellFontAndLatin1Text)
     platform::CQtDrawSurface measure;
     const SIZE wxbf = measure.GetTextExtent("WXBF");
     RecordProperty("WXBF", std::to_string(wxbf.cx) + "x" + std::to_string(wxbf.cy));
-    // Two bytes, two characters: C3 A9 is not read as one UTF-8 sequence.
+    // Two bytes, two characters: C3 A9 is not read as one UTF-8 sequence (advances are fractional,
+    // so the sum of the parts may round one pixel apart).
     const int pair = measure.GetTextExtent("\xC3\xA9").cx;
-    EXPECT_EQ(pair, measure.GetTextExtent("\xC3").cx + measure.GetTextExtent("\xA9").cx);
+    EXPECT_NEAR(pair, measure.GetTextExtent("\xC3").cx + measure.GetTextExtent("\xA9").cx, 1);
+    EXPECT_GT(pair, measure.GetTextExtent("\xC3").cx + 4);
     EXPECT_GT(measure.GetTextExtent("\xA9").cx, 0);
+}
+
+// Draws `text` black at (x, y), left/top, transparent, in the selected font.
+void DrawText(IDrawSurface& s, int x, int y, std::string_view text)
+{
+    s.SetBkMode(TRANSPARENT);
+    s.SetTextColor(RGB(0, 0, 0));
+    s.SetTextAlign(TA_LEFT | TA_TOP);
+    s.TextOut(x, y, text);
+}
+
+TEST_F(QtSurfaceTest, CellTextIsSmoothedAndKeepsItsGlyphsApart)
+{
+    // "11" in the cell font once merged into one blot: hard-edged glyphs with no column between.
+    image = QImage(40, 30, QImage::Format_RGB32);
+    Draw([](IDrawSurface& s) { DrawText(s, 5, 5, "11"); });
+    std::vector<int> darkColumns;
+    bool smoothed = false;
+    for (int x = 0; x < image.width(); ++x) {
+        bool dark = false;
+        for (int y = 0; y < image.height(); ++y) {
+            const int grey = qGray(image.pixel(x, y));
+            dark = dark || grey < 128;
+            smoothed = smoothed || (grey > 0 && grey < 255);
+        }
+        if (dark)
+            darkColumns.push_back(x);
+    }
+    ASSERT_FALSE(darkColumns.empty());
+    int runs = 1;
+    for (std::size_t i = 1; i < darkColumns.size(); ++i)
+        runs += darkColumns[i] != darkColumns[i - 1] + 1;
+    EXPECT_EQ(runs, 2) << "two ones, a light gap between them";
+    EXPECT_TRUE(smoothed) << "edges in grey";
+
+    // Measuring and drawing use one font: the ink of a text stays inside its extent.
+    platform::CQtDrawSurface measure;
+    const SIZE extent = measure.GetTextExtent("11");
+    EXPECT_GE(Box().left(), 5);
+    EXPECT_LE(Box().right(), 5 + extent.cx);
+}
+
+TEST_F(QtSurfaceTest, EllipseStaysInsideItsRectangle)
+{
+    const struct {
+        RECT rc;
+        bool pen;
+    } cases[] = {
+        {{2, 3, 14, 11}, true},  {{5, 5, 9, 9}, true},   {{1, 1, 2, 7}, true},  {{3, 2, 33, 26}, true},
+        {{2, 3, 14, 11}, false}, {{5, 5, 9, 9}, false},  {{14, 11, 2, 3}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rc.left << "," << c.rc.top << "," << c.rc.right << "," << c.rc.bottom
+                                        << (c.pen ? " pen" : " no pen"));
+        Draw([&](IDrawSurface& s) {
+            s.SelectStockPen(c.pen ? BLACK_PEN : NULL_PEN);
+            s.SelectBrush(SBrush{false, RGB(255, 0, 0)});
+            s.Ellipse(c.rc.left, c.rc.top, c.rc.right, c.rc.bottom);
+        });
+        const int l = std::min(c.rc.left, c.rc.right), r = std::max(c.rc.left, c.rc.right);
+        const int t = std::min(c.rc.top, c.rc.bottom), b = std::max(c.rc.top, c.rc.bottom);
+        const int shrink = c.pen ? 0 : 1; // without a pen one pixel less at the right and bottom
+        EXPECT_EQ(Box(), QRect(l, t, r - l - shrink, b - t - shrink));
+        const Pixels ink = NonWhite();
+        for (auto [x, y] : ink) {
+            // Symmetric about both axes of its box.
+            EXPECT_TRUE(ink.count({l + r - shrink - 1 - x, y}) && ink.count({x, t + b - shrink - 1 - y}))
+                << x << "," << y;
+            if (!c.pen) {
+                EXPECT_EQ(image.pixel(x, y), qRgb(255, 0, 0)) << "no outline without a pen";
+            }
+        }
+        if (r - l - shrink >= 4 && b - t - shrink >= 4) {
+            EXPECT_EQ(image.pixel(l, t), qRgb(255, 255, 255)) << "corners stay out";
+            EXPECT_EQ(image.pixel(r - 1 - shrink, b - 1 - shrink), qRgb(255, 255, 255));
+        }
+    }
+
+    // The strip chart's dot: 4 across, round, filled; outlined with the pen and filled with the brush.
+    Draw([](IDrawSurface& s) {
+        s.SelectStockPen(BLACK_PEN);
+        s.SelectStockBrush(BLACK_BRUSH);
+        s.Ellipse(8, 8, 12, 12);
+    });
+    EXPECT_EQ(NonWhite(), Unite({Span(9, 8, 10, 8), Span(8, 9, 11, 10), Span(9, 11, 10, 11)}));
+    Draw([](IDrawSurface& s) {
+        s.SelectPen(SPen{PS_SOLID, 1, RGB(0, 0, 255)});
+        s.SelectBrush(SBrush{false, RGB(255, 0, 0)});
+        s.Ellipse(2, 2, 22, 22);
+    });
+    EXPECT_EQ(image.pixel(12, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(2, 12), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(21, 12), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(12, 2), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(3, 12), qRgb(255, 0, 0)) << "a one-pixel outline";
+
+    // A hollow brush leaves the inside; a wider pen thickens the outline inward.
+    Draw([](IDrawSurface& s) {
+        s.SelectPen(SPen{PS_SOLID, 2, RGB(0, 0, 255)});
+        s.SelectStockBrush(NULL_BRUSH);
+        s.Ellipse(2, 2, 22, 22);
+    });
+    EXPECT_EQ(image.pixel(12, 12), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(3, 12), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(4, 12), qRgb(255, 255, 255));
+    EXPECT_EQ(Box(), QRect(2, 2, 20, 20));
+}
+
+TEST_F(QtSurfaceTest, PolygonFillsByTheAlternateRuleAndOutlinesEveryEdge)
+{
+    const POINT square[] = {{2, 2}, {8, 2}, {8, 8}, {2, 8}};
+    Draw([&](IDrawSurface& s) {
+        s.SelectStockPen(BLACK_PEN);
+        s.SelectBrush(SBrush{false, RGB(255, 0, 0)});
+        s.Polygon(square, 4);
+    });
+    // The outline runs through every vertex; the fill covers the inside.
+    EXPECT_EQ(Box(), QRect(2, 2, 7, 7));
+    EXPECT_EQ(image.pixel(8, 8), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(7, 7), qRgb(255, 0, 0));
+    Draw([&](IDrawSurface& s) {
+        s.SelectStockPen(NULL_PEN);
+        s.SelectBrush(SBrush{false, RGB(255, 0, 0)});
+        s.Polygon(square, 4);
+    });
+    EXPECT_EQ(NonWhite(), Span(2, 2, 7, 7)) << "without a pen, right and bottom edges stay out";
+
+    // A five-pointed star drawn in one stroke: its centre is crossed twice and stays empty.
+    const POINT star[] = {{20, 2}, {31, 35}, {3, 14}, {37, 14}, {9, 35}};
+    image = QImage(40, 40, QImage::Format_RGB32);
+    Draw([&](IDrawSurface& s) {
+        s.SelectStockPen(NULL_PEN);
+        s.SelectStockBrush(BLACK_BRUSH);
+        s.Polygon(star, 5);
+    });
+    EXPECT_EQ(image.pixel(20, 22), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(20, 8), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(8, 15), qRgb(0, 0, 0));
+
+    // The compass needle: closed by repeating its first point; hollow brush, outline only.
+    const POINT needle[] = {{20, 20}, {13, 10}, {20, 0}, {27, 10}, {20, 20}};
+    Draw([&](IDrawSurface& s) {
+        s.SelectPen(SPen{PS_SOLID, 1, RGB(0, 0, 255)});
+        s.SelectStockBrush(NULL_BRUSH);
+        s.Polygon(needle, 5);
+    });
+    for (const POINT& p : needle)
+        EXPECT_EQ(image.pixel(p.x, p.y), qRgb(0, 0, 255)) << p.x << "," << p.y;
+    EXPECT_EQ(image.pixel(20, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(Box(), QRect(13, 0, 15, 21));
+
+    // Too few points, or none, draw nothing.
+    Draw([&](IDrawSurface& s) {
+        s.SelectStockBrush(BLACK_BRUSH);
+        s.Polygon(square, 1);
+        s.Polygon(nullptr, 4);
+    });
+    EXPECT_TRUE(NonWhite().empty());
+}
+
+TEST_F(QtSurfaceTest, SetPixelSetsOnePixel)
+{
+    Draw([](IDrawSurface& s) {
+        s.SetPixel(0, 0, RGB(0, 0, 255));
+        s.SetPixel(39, 29, RGB(1, 2, 3));
+        s.SetPixel(40, 5, RGB(0, 0, 0)); // outside: nothing
+        s.SetPixel(-1, 5, RGB(0, 0, 0));
+    });
+    EXPECT_EQ(NonWhite(), (Pixels{{0, 0}, {39, 29}}));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(39, 29), qRgb(1, 2, 3));
+}
+
+TEST_F(QtSurfaceTest, FontRecordsPickFaceHeightAndWeight)
+{
+    // A positive height is the cell height: what the metrics give back.
+    platform::CQtDrawSurface measure;
+    for (const int height : {14, 20})
+        for (const BOOL bold : {FALSE, TRUE}) {
+            SCOPED_TRACE(testing::Message() << height << (bold ? " bold" : ""));
+            measure.SelectFont(*MakeLogFont(height, 0, bold));
+            EXPECT_EQ(measure.GetTextExtent("8").cy, height);
+            const QFont font = platform::FontFromLogFont(*MakeLogFont(height, 0, bold));
+            const QFontMetrics fm(font);
+            EXPECT_EQ(fm.ascent() + fm.descent(), height);
+            EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
+            EXPECT_EQ(QFontInfo(font).bold(), bold == TRUE);
+        }
+    // A negative one is the character height: the pixel size, the cell taller.
+    LOGFONT lf = *MakeLogFont(-14, 0, FALSE);
+    EXPECT_EQ(platform::FontFromLogFont(lf).pixelSize(), 14);
+    measure.SelectFont(lf);
+    EXPECT_GT(measure.GetTextExtent("8").cy, 14);
+    // The default font is the cell font.
+    EXPECT_EQ(platform::CellFont(), platform::FontFromLogFont(DefaultLogFont()));
+    EXPECT_EQ(platform::CellFont().pixelSize(), platform::kDefaultCharHeight);
+
+    const struct {
+        const char* face;
+        const char* family;
+    } faces[] = {{"Times New Roman", "Liberation Serif"}, {"Arial", "Liberation Sans"}, {"", "Liberation Sans"},
+                 {"System", "Liberation Sans"}};
+    for (const auto& f : faces) {
+        LOGFONT named = *MakeLogFont(20, 0, FALSE);
+        SetFaceName(named, f.face);
+        EXPECT_EQ(QFontInfo(platform::FontFromLogFont(named)).family(), f.family) << '"' << f.face << '"';
+    }
+    // Wild heights end in a usable font, at once.
+    for (const int wild : {INT32_MIN, -1, 1, 1 << 20}) {
+        lf.lfHeight = wild;
+        EXPECT_GE(platform::FontFromLogFont(lf).pixelSize(), 1) << wild;
+    }
+}
+
+TEST_F(QtSurfaceTest, TextIsDrawnInTheSelectedFont)
+{
+    image = QImage(120, 60, QImage::Format_RGB32);
+    const auto inkHeight = [&](const LOGFONT* font) {
+        Draw([&](IDrawSurface& s) {
+            if (font)
+                s.SelectFont(*font);
+            DrawText(s, 5, 5, "H");
+        });
+        return Box().height();
+    };
+    const int cell = inkHeight(nullptr);
+    const int small = inkHeight(MakeLogFont(14, 0, FALSE));
+    const int large = inkHeight(MakeLogFont(40, 0, FALSE));
+    EXPECT_GT(large, 2 * small - 2);
+    EXPECT_LT(small, cell + 1) << "cell height 14 is smaller than character height 14";
+
+    // Selecting back restores the font measured and drawn.
+    platform::CQtDrawSurface measure;
+    const SIZE before = measure.GetTextExtent("WXBF");
+    const LOGFONT old = measure.SelectFont(*MakeLogFont(40, 0, TRUE));
+    EXPECT_GT(measure.GetTextExtent("WXBF").cx, before.cx);
+    measure.SelectFont(old);
+    EXPECT_EQ(measure.GetTextExtent("WXBF"), before);
 }
 
 } // namespace

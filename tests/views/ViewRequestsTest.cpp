@@ -1,11 +1,12 @@
 // The views' request pattern: the first timer call and every fourth after it ask for the view's
-// messages; a view that found its message silent switches it off again when it closes.
+// messages; what a view switches off when it is destroyed follows its kind's off rule.
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectMgr.h"
 #include "decode/DecoderGlobals.h"
+#include "decode/MsgSlots.h"
 #include "platform/TestPump.h"
 #include "platform/Ticks.h"
-#include "shell/CommandLine.h"
+#include "shell/AutoConfigure.h"
 #include "tests/support/StreamBuilder.h"
 #include "views/ViewRequests.h"
 
@@ -20,8 +21,13 @@ class ViewRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetDecodersToStart();
         theAutoConfigure = TRUE;
+        Restart();
+    }
+    // Fresh decoders with the manager's sends recorded in `sent`.
+    void Restart()
+    {
+        ResetDecodersToStart();
         theDataObjectMgr.SetSendFunction([this](const char* text, int n, BOOL) {
             sent.emplace_back(text, size_t(n));
             return TRUE;
@@ -73,46 +79,77 @@ TEST_F(ViewRequestsTest, FirstAndEveryFourthCallAsk)
     EXPECT_EQ(asking, (std::vector<int>{1, 9}));
 }
 
-TEST_F(ViewRequestsTest, WithoutAutoConfigureNothingIsAskedOrSwitchedOff)
+// The three off rules of the view-kind table, each with the message silent or already flowing, and
+// with Auto Configure on or off: what the view's destroy handling sends.
+TEST_F(ViewRequestsTest, OffRulesOverSilentAndFlowingMessages)
 {
-    theAutoConfigure = FALSE;
-    {
-        CViewRequests view({24}, 24);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_TRUE(Tick(view).empty());
-        EXPECT_FALSE(view.SwitchedOn());
-        EXPECT_EQ(view.Countdown(), 3) << "the countdown still runs";
+    struct SCase {
+        const char* name;
+        SOffRule off;
+        bool flowing;
+        BOOL autoConfigure;
+        std::vector<std::string> offSent;
+    };
+    const std::string glonassOff = "$JBIN,69,0\r", almanacOff = "$JBIN,98,0\r";
+    const SCase cases[] = {
+        {"none, silent", {EOffRule::kNone, -1}, false, TRUE, {}},
+        {"none with a slot", {EOffRule::kNone, kSlotMsg69}, false, TRUE, {}},
+        {"if switched on, silent", {EOffRule::kIfSwitchedOn, kSlotMsg69}, false, TRUE, {glonassOff}},
+        {"if switched on, flowing", {EOffRule::kIfSwitchedOn, kSlotMsg69}, true, TRUE, {}},
+        {"if switched on, no Auto Configure", {EOffRule::kIfSwitchedOn, kSlotMsg69}, false, FALSE, {}},
+        {"always, silent", {EOffRule::kAlways, kSlotMsg98}, false, TRUE, {almanacOff}},
+        {"always, flowing", {EOffRule::kAlways, kSlotMsg98}, true, TRUE, {almanacOff}},
+        {"always, no Auto Configure", {EOffRule::kAlways, kSlotMsg98}, true, FALSE, {}},
+    };
+    for (const SCase& c : cases) {
+        Restart();
+        clock.Advance(10000);
+        theAutoConfigure = c.autoConfigure;
+        if (c.flowing)
+            Feed(streambuilder::CPayload(c.off.slot == kSlotMsg69 ? 69 : 98).Frame());
+        const int requested = c.off.slot >= 0 ? c.off.slot : kSlotMsg69;
+        CViewRequests view({requested}, c.off);
+        const std::vector<std::string> asked = Tick(view);
+        EXPECT_EQ(asked.empty(), c.flowing || !c.autoConfigure) << c.name;
+        EXPECT_EQ(view.Countdown(), 3) << c.name << ": the countdown runs whatever the rule";
+        for (int i = 0; i < 4; ++i)
+            Tick(view);
+        sent.clear();
+        view.OnDestroy();
+        EXPECT_EQ(sent, c.offSent) << c.name;
+        sent.clear();
+        view.OnDestroy();
+        Tick(view);
+        EXPECT_TRUE(sent.empty()) << c.name << ": a destroyed view sends nothing more";
+        EXPECT_FALSE(view.SwitchedOn()) << c.name;
     }
-    EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(ViewRequestsTest, SwitchesOffOnlyWhatItFoundSilent)
+TEST_F(ViewRequestsTest, TheRuleComesFromTheViewKindsRow)
 {
+    struct SCase {
+        int templateId;
+        EOffRule rule;
+        int slot;
+    };
+    const SCase cases[] = {
+        {kViewChannelId, EOffRule::kNone, -1},          {kViewL2ChannelId, EOffRule::kIfSwitchedOn, kSlotMsg100},
+        {kViewGlonassId, EOffRule::kIfSwitchedOn, kSlotMsg69}, {kViewBeiDouId, EOffRule::kIfSwitchedOn, kSlotMsg39},
+        {kViewAlmanacId, EOffRule::kAlways, kSlotMsg98}, {kViewDebugId, EOffRule::kAlways, kSlotDebug},
+        {kViewStatisticsId, EOffRule::kAlways, kSlotMsg97}, {kViewGpsId, EOffRule::kNone, -1},
+        {169, EOffRule::kNone, -1}, // a command's template id without a row
+    };
+    for (const SCase& c : cases) {
+        CViewRequests view(c.templateId, {});
+        EXPECT_EQ(view.OffRule().rule, c.rule) << c.templateId;
+        EXPECT_EQ(view.OffRule().slot, c.slot) << c.templateId;
+    }
+    // The almanac's rule at work: off when it closes, though it never asked for anything.
     {
-        CViewRequests view({24}, 24);
-        EXPECT_EQ(Tick(view), std::vector<std::string>{"$JBIN,69,1\r"});
-        EXPECT_TRUE(view.SwitchedOn());
+        CViewRequests almanac(kViewAlmanacId, {});
         sent.clear();
     }
-    EXPECT_EQ(sent, std::vector<std::string>{"$JBIN,69,0\r"});
-
-    // The message already flows: no request, no off-command.
-    Feed(streambuilder::CPayload(69).Frame());
-    sent.clear();
-    {
-        CViewRequests view({24}, 24);
-        EXPECT_TRUE(Tick(view).empty());
-        EXPECT_FALSE(view.SwitchedOn());
-    }
-    EXPECT_TRUE(sent.empty());
-
-    // A view without an off slot never sends one.
-    {
-        CViewRequests view({5});
-        Tick(view);
-        sent.clear();
-    }
-    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(sent, std::vector<std::string>{"$JBIN,98,0\r"});
 }
 
 TEST_F(ViewRequestsTest, ListensToItsDecodersUntilDestroyed)
