@@ -10,6 +10,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MsgTraceView.h"
 #include "views/ChannelViews.h"
+#include "views/TextViews.h"
 
 #include <QApplication>
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     platform::CQtTimers timers;
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterTextViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);

@@ -10,6 +10,7 @@ CTextPaneModel::SAppend CTextPaneModel::AppendLine(std::string_view line)
     const std::size_t end = line.find_last_not_of("\r\n");
     line = end == std::string_view::npos ? std::string_view() : line.substr(0, std::min(end + 1, kMaxLine));
     if (m_text.size() > kTrimAbove) {
+        step.trimmedShown = PaneDisplayLength(m_text, kTrimCount);
         m_text.erase(0, kTrimCount);
         step.trimmed = kTrimCount;
     }

@@ -15,6 +15,7 @@ public:
     struct SAppend {
         bool appended = false;    // false: an empty line, ignored
         std::size_t trimmed = 0;  // leading characters removed first
+        std::size_t trimmedShown = 0; // what they took of the displayed text (PaneDisplayLength)
         std::string_view added;   // then this was appended (the line, cut, and CR LF)
     };
     // The step's result views the model's text; it holds until the next change.

@@ -15,3 +15,11 @@ if(TARGET views_text)
         LIBS views_text)
     target_include_directories(views_text_tests PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
+# The three views in the main window, offscreen.
+if(TARGET views_textviews)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+    pelmora_test(views_textviews_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextViewsTest.cpp
+                 LIBS views_textviews Qt6::Test)
+    set_target_properties(views_textviews_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_textviews_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/shell)
+endif()
