@@ -16,6 +16,7 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
 #include "views/ChannelViews.h"
+#include "views/TextViews.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterTextViews();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.
@@ -121,7 +123,10 @@ TEST_F(ViewLifeTest, EveryViewOpensFromItsCommandAndFromOpenWindows)
         }
     ASSERT_FALSE(built.empty());
 
-    ASSERT_TRUE(Start());
+    // The command window's command asks for an open port.
+    testsupport::CPseudoTerminal receiver;
+    ASSERT_TRUE(receiver.Open(5, true));
+    ASSERT_TRUE(Start({"-COM:5"}));
     EXPECT_EQ(size_t(window->MdiArea()->subWindowList().size()), built.size());
     for (const SViewKind* k : built)
         EXPECT_TRUE(app->IsViewOpen(k->id)) << k->key << " from \"OpenWindows\"";
