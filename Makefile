@@ -33,8 +33,9 @@ test: test-build
 
 # Benchmarks, optimised in build/ (not part of `make test`).
 bench: configure
-	cmake --build build --target decode_bench decode-throughput make-decode-stream -j $(JOBS)
+	cmake --build build --target decode_bench cells_bench decode-throughput make-decode-stream -j $(JOBS)
 	build/bin/decode_bench
+	build/bin/cells_bench
 
 # The decoder fuzz target (clang, its own build in build/fuzz) for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 600

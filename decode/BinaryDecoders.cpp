@@ -253,6 +253,8 @@ std::string CDataObjectBinaryMsg100::GetLockTextL1P(int i) const { return Msg100
 
 std::string CDataObjectBinaryMsg100::GetLockTextL2(int i) const { return Msg100LockTextL2(Data(), i); }
 
+double CDataObjectBinaryMsg100::GetC1L1(int channel) const { return Msg100C1L1(Data(), channel); }
+
 double CDataObjectBinaryMsg59::GetSnrDb(int i) const { return Msg59SnrDb(Data(), i); }
 
 std::string CDataObjectBinaryMsg59::GetLockText(int i) const { return Msg59LockText(Data(), i); }

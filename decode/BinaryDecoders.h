@@ -170,6 +170,9 @@ public:
     double GetSnrDbL2(int i) const;
     std::string GetLockTextL1P(int i) const;
     std::string GetLockTextL2(int i) const;
+    // C1-L1 in metres (0.01 x field +8), or with the residual-unit bit the L2 position residual
+    // (0.001 x field +8); 0.0 for an idle channel or one outside the message.
+    double GetC1L1(int channel) const;
 };
 
 // GPS L2C channels.

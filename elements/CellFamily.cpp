@@ -3,9 +3,9 @@
 #include <algorithm>
 
 CGridLayout::CGridLayout(std::initializer_list<int> widths, int rowHeight, int rows,
-                         std::initializer_list<int> blockEnds)
+                         std::initializer_list<int> blockEnds, int extraWidth)
     : m_designWidths(widths), m_widths(widths), m_designRowHeight(rowHeight), m_rowHeight(rowHeight), m_rows(rows),
-      m_blockEnds(blockEnds)
+      m_blockEnds(blockEnds), m_extraWidth(extraWidth)
 {
 }
 
@@ -42,7 +42,7 @@ RECT CGridLayout::CellRect(int row, int column) const
     for (int c = 0; c < column && c < Columns(); ++c)
         x0 += m_widths[std::size_t(c)];
     const int y0 = 20 + std::max(row, 0) * m_rowHeight;
-    return {x0, y0, x0 + Width(column), y0 + m_rowHeight};
+    return {x0, y0, x0 + Width(column) + m_extraWidth, y0 + m_rowHeight};
 }
 
 int CGridLayout::BorderBits(int row, int column) const
@@ -84,6 +84,41 @@ BOOL CDrawChanCell::StoreText(std::string text)
     return TRUE;
 }
 
+BOOL CDrawChanCell::StoreText(std::string text, COLORREF colour)
+{
+    const BOOL colourChanged = colour != m_textColour;
+    m_textColour = colour;
+    return StoreText(std::move(text)) || colourChanged;
+}
+
+void DrawBorderBits(IDrawSurface& s, const RECT& r, int bits)
+{
+    if ((bits & 0xF) == 0xF) {
+        s.SelectStockPen(BLACK_PEN);
+        s.Rectangle(r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    if (bits == 0)
+        return;
+    s.SelectStockPen(BLACK_PEN);
+    if (bits & 1) {
+        s.MoveTo(r.left, r.top);
+        s.LineTo(r.right, r.top);
+    }
+    if (bits & 2) {
+        s.MoveTo(r.left, r.top);
+        s.LineTo(r.left, r.bottom);
+    }
+    if (bits & 4) {
+        s.MoveTo(r.left, r.bottom - 1);
+        s.LineTo(r.right, r.bottom - 1);
+    }
+    if (bits & 8) {
+        s.MoveTo(r.right - 1, r.top);
+        s.LineTo(r.right - 1, r.bottom);
+    }
+}
+
 void CDrawChanCell::Serialize(CArchive& ar)
 {
     CDrawingElement::Serialize(ar);
@@ -106,28 +141,7 @@ void CDrawChanCell::Draw(CDrawDevice& dc)
         return;
     s->SelectStockBrush(NULL_BRUSH);
     const RECT& r = m_rect;
-    if ((m_borderBits & 0xF) == 0xF) {
-        s->SelectStockPen(BLACK_PEN);
-        s->Rectangle(r.left, r.top, r.right, r.bottom);
-    } else if (m_borderBits != 0) {
-        s->SelectStockPen(BLACK_PEN);
-        if (m_borderBits & 1) {
-            s->MoveTo(r.left, r.top);
-            s->LineTo(r.right, r.top);
-        }
-        if (m_borderBits & 2) {
-            s->MoveTo(r.left, r.top);
-            s->LineTo(r.left, r.bottom);
-        }
-        if (m_borderBits & 4) {
-            s->MoveTo(r.left, r.bottom - 1);
-            s->LineTo(r.right, r.bottom - 1);
-        }
-        if (m_borderBits & 8) {
-            s->MoveTo(r.right - 1, r.top);
-            s->LineTo(r.right - 1, r.bottom);
-        }
-    }
+    DrawBorderBits(*s, r, m_borderBits);
     s->SetBkMode(TRANSPARENT);
     const COLORREF old = s->SetTextColor(m_textColour);
     s->SetTextAlign(m_align);

@@ -59,8 +59,10 @@ private:
 // measures 41 by 16; ScaleLayout rescales them once per run.
 class CGridLayout {
 public:
-    // `blockEnds`: rows under which a line is drawn besides the last.
-    CGridLayout(std::initializer_list<int> widths, int rowHeight, int rows, std::initializer_list<int> blockEnds);
+    // `blockEnds`: rows under which a line is drawn besides the last. `extraWidth`: what every cell
+    // reaches into the next column (the total size leaves it to the margin).
+    CGridLayout(std::initializer_list<int> widths, int rowHeight, int rows, std::initializer_list<int> blockEnds,
+                int extraWidth = 0);
 
     void ScaleLayout();
     bool IsScaled() const { return m_scaled; }
@@ -84,8 +86,28 @@ private:
     int m_rowHeight;
     int m_rows;
     std::vector<int> m_blockEnds;
+    int m_extraWidth;
     bool m_scaled = false;
 };
+
+// The statics of a family over its own list and its layout (`Family::Layout()`).
+template <class Family>
+class TCellFamily {
+public:
+    static TCellList<Family>& List()
+    {
+        static TCellList<Family> list;
+        return list;
+    }
+    static void ScaleLayout() { Family::Layout().ScaleLayout(); }
+    static SIZE GetTotalSize() { return Family::Layout().GetTotalSize(); }
+    static void UpdateAll(IDrawWindow* view) { List().UpdateAll(view); }
+    static void DrawAll(CDrawDevice& dc, const RECT& clip) { List().DrawAll(dc, clip); }
+    static void DestroyAll() { List().DestroyAll(); }
+};
+
+// The lines of border bits 1 top, 2 left, 4 bottom, 8 right (all four: one rectangle) in black.
+void DrawBorderBits(IDrawSurface& s, const RECT& r, int bits);
 
 // A channel-table cell: its text, row (0 the header, -1 unplaced), the fresh flag that spares a
 // paint right after an update from formatting again, alignment, border lines and text colour.
@@ -106,6 +128,8 @@ public:
 protected:
     // Stores the text (and marks the cell fresh); TRUE when it differs from the stored one.
     BOOL StoreText(std::string text);
+    // The same for a text and its colour.
+    BOOL StoreText(std::string text, COLORREF colour);
     // The header text for row 0 (no change reported), `value()` for a valid record, else "---".
     template <class F>
     BOOL UpdateColumn(const char* header, bool valid, F&& value)
@@ -125,4 +149,32 @@ protected:
     UINT m_align = TA_CENTER;
     int m_borderBits = 0;
     COLORREF m_textColour = 0;
+};
+
+// A column of a family: built with a row it places itself in that column; CreateColumn makes the
+// family's rows, row 0 first. Built without a row (as by a loader) it is unplaced.
+template <class Self, class Family, int Column, UINT Align = TA_RIGHT>
+class TCellColumn : public Family {
+public:
+    static constexpr int kColumn = Column;
+
+    TCellColumn() = default;
+    explicit TCellColumn(int row)
+    {
+        this->SetPosition(row, Column);
+        this->m_align = Align;
+    }
+    static void CreateColumn()
+    {
+        for (int row = 0; row < Family::kRows; ++row)
+            new Self(row); // the family list owns it
+    }
+};
+
+// A column whose text the family formats by column number (`Family::UpdateAt`).
+template <class Self, class Family, int Column, UINT Align = TA_RIGHT>
+class TTableColumn : public TCellColumn<Self, Family, Column, Align> {
+public:
+    using TCellColumn<Self, Family, Column, Align>::TCellColumn;
+    BOOL Update() override { return this->UpdateAt(Column); }
 };

@@ -12,12 +12,6 @@ BOOL CDrawChanBase::theChanMsg89Active = FALSE;
 BOOL CDrawChanBase::theAdjustResidualsActive = FALSE;
 BOOL CDrawChanBase::theAdjustResidualsRtkX10 = FALSE;
 
-TCellList<CDrawChanBase>& CDrawChanBase::List()
-{
-    static TCellList<CDrawChanBase> list;
-    return list;
-}
-
 CGridLayout& CDrawChanBase::Layout()
 {
     static CGridLayout layout({40, 30, 40, 40, 55, 55, 50, 30, 70, 70, 70, 40, 60}, 20, kRows, {12});
@@ -51,12 +45,6 @@ bool CDrawChanBase::IsRecordValid() const
     return r.Channel() == m_row - 1 || (m_row >= 13 && r.Channel() == m_row - 13);
 }
 
-void CDrawChanBase::ScaleLayout() { Layout().ScaleLayout(); }
-SIZE CDrawChanBase::GetTotalSize() { return Layout().GetTotalSize(); }
-void CDrawChanBase::UpdateAll(IDrawWindow* view) { List().UpdateAll(view); }
-void CDrawChanBase::DrawAll(CDrawDevice& dc, const RECT& clip) { List().DrawAll(dc, clip); }
-void CDrawChanBase::DestroyAll() { List().DestroyAll(); }
-
 // ---- columns ---------------------------------------------------------------------------------------
 
 BOOL CDrawChan::Update()
@@ -79,10 +67,7 @@ BOOL CDrawChan::Update()
         colour = RGB(0, 127, 0);
     else if ((r.State1() & 3) == 2 && r.Flag1() == 0)
         colour = RGB(0, 255, 255);
-    const BOOL colourChanged = colour != m_textColour;
-    m_textColour = colour;
-    const BOOL textChanged = StoreText(Format("%c %2d", m_record.GetStatusLetter(), m_row));
-    return textChanged || colourChanged;
+    return StoreText(Format("%c %2d", m_record.GetStatusLetter(), m_row), colour);
 }
 
 BOOL CDrawSV::Update() { return UpdateValue("SV", [&] { return Format("%2d", Rec().Prn()); }); }

@@ -6,7 +6,7 @@
 #include "decode/MsgLayouts.h"
 #include "elements/CellFamily.h"
 
-class CDrawChanBase : public CDrawChanCell {
+class CDrawChanBase : public CDrawChanCell, public TCellFamily<CDrawChanBase> {
 public:
     static constexpr int kRows = 16;
     static constexpr int kColumns = 13;
@@ -20,12 +20,6 @@ public:
     // PRN not 0 and channel index row - 1 (an SBAS row's record: or its index in message 89).
     bool IsRecordValid() const;
 
-    static void ScaleLayout();
-    static SIZE GetTotalSize();
-    static void UpdateAll(IDrawWindow* view);
-    static void DrawAll(CDrawDevice& dc, const RECT& clip);
-    static void DestroyAll();
-    static TCellList<CDrawChanBase>& List();
     static CGridLayout& Layout();
 
     // Whether messages 2 and 89 are active, as the channel column's header cell last found.
@@ -47,27 +41,11 @@ protected:
     CChanRecordRef m_record;
 };
 
-// One class per column: built with a row it is placed in that column; CreateColumn makes rows 0-15.
-template <class Self, int Column, UINT Align = TA_RIGHT>
-class TDrawChanColumn : public CDrawChanBase {
-public:
-    TDrawChanColumn() { m_align = Align; }
-    explicit TDrawChanColumn(int row) : TDrawChanColumn()
-    {
-        SetPosition(row, Column);
-        m_align = Align;
-    }
-    static void CreateColumn()
-    {
-        for (int row = 0; row < kRows; ++row)
-            new Self(row); // the family list owns it
-    }
-};
-
+// One class per column (its Update below).
 #define PELMORA_CHAN_COLUMN(NAME, COLUMN, ...)                                                              \
-    class NAME final : public TDrawChanColumn<NAME, COLUMN __VA_OPT__(, ) __VA_ARGS__> {                      \
+    class NAME final : public TCellColumn<NAME, CDrawChanBase, COLUMN __VA_OPT__(, ) __VA_ARGS__> {           \
     public:                                                                                                \
-        using TDrawChanColumn::TDrawChanColumn;                                                            \
+        using TCellColumn::TCellColumn;                                                                    \
         BOOL Update() override;                                                                            \
     };
 

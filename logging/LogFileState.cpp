@@ -10,10 +10,19 @@
 
 #include <cmath>
 
+namespace {
+
+int L2ResidualInMm() { return layout::msg100::IsResidualInMm(theDataObjectBinaryMsg100.Data()); }
+
+} // namespace
+
 BOOL SLogSettingsSnapshot::Differs() const
 {
-    return fullLog != theFullLog || detailGLONASS != theDetailGLONASS || detailGPSL1CA != theDetailGPSL1CA ||
-           detailGPSL1L2P != theDetailGPSL1L2P || detailGPSL2C != theDetailGPSL2C || detailBeiDou != theDetailBeiDou;
+    if (fullLog != theFullLog || detailGLONASS != theDetailGLONASS || detailGPSL1CA != theDetailGPSL1CA ||
+        detailGPSL1L2P != theDetailGPSL1L2P || detailGPSL2C != theDetailGPSL2C || detailBeiDou != theDetailBeiDou)
+        return TRUE;
+    // A log usually starts before the first message 100: its header must follow the unit bit.
+    return theFullLog && theDetailGPSL1L2P && l2ResidualInMm != L2ResidualInMm();
 }
 
 void SLogSettingsSnapshot::Reset() { *this = SLogSettingsSnapshot{}; }
@@ -26,6 +35,7 @@ void SLogSettingsSnapshot::Take()
     detailGPSL1L2P = theDetailGPSL1L2P;
     detailGPSL2C = theDetailGPSL2C;
     detailBeiDou = theDetailBeiDou;
+    l2ResidualInMm = L2ResidualInMm();
 }
 
 BOOL SLogFileState::IsAutomatic() const { return kind == kTextKind ? theLogAutoLog : theBinLogAutoLog; }

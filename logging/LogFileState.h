@@ -9,7 +9,8 @@
 
 class CLogFile;
 
-// The column-defining log settings when the text header was last written; -1 each for none.
+// The column-defining log settings when the text header was last written, and message 100's
+// residual-unit bit, which names three of the L1/L2P columns; -1 each for none.
 struct SLogSettingsSnapshot {
     int fullLog = -1;
     int detailGLONASS = -1;
@@ -17,11 +18,13 @@ struct SLogSettingsSnapshot {
     int detailGPSL1L2P = -1;
     int detailGPSL2C = -1;
     int detailBeiDou = -1;
+    int l2ResidualInMm = -1;
 
-    // TRUE when any value differs from its running setting.
+    // TRUE when any setting differs from its running value, or, while the L1/L2P group is logged,
+    // the unit bit of the latest message 100 from the header's.
     BOOL Differs() const;
     void Reset();
-    // Takes the six running settings.
+    // Takes the six running settings and the unit bit.
     void Take();
 };
 

@@ -93,7 +93,7 @@ void AddGpsChannel(std::string& line, int i)
         line += Format("\t%s\t%.1lf\t%s\t%.1lf", Msg100LockTextL2(m100, i).c_str(), Msg100SnrDbL2(m100, i),
                        Msg100LockTextL1P(m100, i).c_str(), Msg100SnrDbL1P(m100, i));
         line += Format("\t%.2lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf", none ? 0.0 : r.P2C1Metres(), none ? 0.0 : r.P2L1Metres(),
-                       Msg100C1L1(m100, i), none ? 0.0 : r.P2P1Metres(), none ? 0.0 : r.L2L1Value());
+                       theDataObjectBinaryMsg100.GetC1L1(i), none ? 0.0 : r.P2P1Metres(), none ? 0.0 : r.L2L1Value());
     }
     if (theDetailGPSL2C && i < kGpsL1Records) {
         const BYTE* m59 = theDataObjectBinaryMsg59.Data();

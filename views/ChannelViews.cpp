@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/QtDrawSurface.h"
 #include "shell/DocumentsViews.h"
+#include "views/TableViews.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -153,4 +154,5 @@ void RegisterChannelViews()
 {
     SetScreenSurfaceFactory([] { return std::make_unique<platform::CQtDrawSurface>(); });
     RegisterViewFactory(kViewChannelId, [](CDocument&) -> QWidget* { return new CViewChannel; });
+    RegisterTableViews();
 }

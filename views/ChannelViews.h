@@ -49,6 +49,6 @@ private:
 void RunAdjustResiduals(const std::function<int(const std::string& text)>& askStop,
                         const std::function<int(int& radio)>& runDialog);
 
-// The view classes of the channel view kinds, and what the cells need from the application: the
+// The view classes of the channel view kinds and the almanac (TableViews.h), and what the cells need from the application: the
 // cell font on the screen and the user location for the residual adjuster.
 void RegisterChannelViews();

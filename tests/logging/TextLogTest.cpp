@@ -228,4 +228,85 @@ TEST_F(TextLogTest, WriteLogLineWritesAHeaderFirstAndAgainWhenTheColumnsChange)
     EXPECT_EQ(Columns(lines[4]), Columns(lines[5]));
 }
 
+// Channel 1 of message 100 tracks PRN 5; `inMm` sets the residual-unit bit.
+Bytes Msg100(bool inMm)
+{
+    return CPayload(100)
+        .U8(0, inMm ? 0x10 : 0)
+        .U8(20 + 1, 5)
+        .S16(20 + 8, 1234)
+        .S16(20 + 10, 250)
+        .S16(20 + 12, -35)
+        .S16(20 + 14, -25)
+        .S16(20 + 16, -1234)
+        .Frame();
+}
+
+TEST_F(TextLogTest, TheL1L2PGroupFieldByFieldUnderBothUnits)
+{
+    FeedEpoch();
+    theFullLog = theDetailGPSL1L2P = TRUE;
+    struct SCase {
+        bool inMm;
+        std::vector<std::string> names;  // the group's last five columns of channel 1
+        std::vector<std::string> values;
+    };
+    const SCase cases[] = {
+        {false,
+         {"P2mC1_CH01", "P2mL1_CH01", "C1mL1_CH01", "P2mP1_CH01", "L2mL1_CH01"},
+         {"2.50", "-0.350", "12.340", "-12.340", "-2.500"}},
+        {true,
+         {"P2mC1_CH01", "Diff2_CH01", "PosRes2_Ch01", "P2mP1_CH01", "L2mL1_CH01"},
+         {"2.50", "-0.350", "1.234", "-12.340", "-2.500"}},
+    };
+    for (const SCase& c : cases) {
+        Feed(Msg100(c.inMm));
+        std::string header = MakeLogHeader();
+        header.resize(header.size() - 2);
+        const std::vector<std::string> names = Split(header, '\t');
+        const std::vector<std::string> values = Split(MakeLogLine(kDate), '\t');
+        ASSERT_EQ(names.size(), values.size());
+        // 21 first-part columns, then PRN~Lock, elevation and the group's four lock and SNR columns.
+        EXPECT_EQ(names[23], "Lock_L2_Ch01");
+        for (std::size_t k = 0; k < 5; ++k) {
+            EXPECT_EQ(names[27 + k], c.names[k]) << c.inMm << " " << k;
+            EXPECT_EQ(values[27 + k], c.values[k]) << c.inMm << " " << k;
+        }
+    }
+}
+
+TEST_F(TextLogTest, AHeaderWrittenBeforeMessage100IsRenewedWhenItsUnitBitDiffers)
+{
+    FeedEpoch();
+    theFullLog = theDetailGPSL1L2P = TRUE;
+    SLogFileState state(SLogFileState::kTextKind);
+    CLogFile file;
+    const std::string path = dir + "/unit.log";
+    ASSERT_TRUE(file.Open(path.c_str(), FALSE));
+    state.Restart();
+    WriteLogLine(file, state, kDate); // no message 100 yet: the clear bit's names
+    Feed(Msg100(true));
+    WriteLogLine(file, state, kDate);
+    WriteLogLine(file, state, kDate);
+    Feed(Msg100(false));
+    WriteLogLine(file, state, kDate);
+    // Without the group the bit names nothing: no header for it.
+    theDetailGPSL1L2P = FALSE;
+    WriteLogLine(file, state, kDate);
+    Feed(Msg100(true));
+    WriteLogLine(file, state, kDate);
+    file.Close();
+    const std::vector<std::string> lines = Lines(logtest::ReadFile(path));
+    ASSERT_EQ(lines.size(), 10u);
+    const auto isHeader = [](const std::string& l) { return l.rfind("UTCDay\t", 0) == 0; };
+    const std::vector<bool> headers = {true, false, true, false, false, true, false, true, false, false};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(isHeader(lines[i]), headers[i]) << i;
+    EXPECT_NE(lines[0].find("\tC1mL1_CH01\t"), std::string::npos);
+    EXPECT_NE(lines[2].find("\tPosRes2_Ch01\t"), std::string::npos);
+    EXPECT_EQ(Split(lines[3], '\t')[29], "1.234");
+    EXPECT_NE(lines[5].find("\tC1mL1_CH01\t"), std::string::npos);
+    EXPECT_EQ(lines[7].find("PosRes2"), std::string::npos);
+}
+
 } // namespace

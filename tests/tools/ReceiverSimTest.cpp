@@ -6,6 +6,7 @@
 #include "tests/support/SbasMessageBuilder.h"
 #include "tests/support/StreamBuilder.h"
 #include "tools/receiver_sim/SbasEncoder.h"
+#include "tools/receiver_sim/SimMessages.h"
 #include "tools/receiver_sim/SimOptions.h"
 #include "tools/receiver_sim/SimReceiver.h"
 
@@ -536,4 +537,58 @@ TEST(SimOptions, ValidAndInvalidCommandLines)
     EXPECT_EQ(o.config.startWeek, 2100);
     EXPECT_DOUBLE_EQ(o.config.startSeconds, 3600.5);
     EXPECT_DOUBLE_EQ(o.config.noiseP, 0.01);
+}
+
+// What the other channel tables need to show everything: GLONASS slots in the frequency-channel
+// form right after lock, the tracked-but-unused flags, and message 100's unit bit from a given second.
+TEST(SimOutput, ChannelTableVariety)
+{
+    SSimConfig config;
+    config.l2ResidualMmFromS = 3;
+    CSimReceiver sim(config);
+    Send(sim, "$JBIN,69,1\r$JBIN,49,1\r$JBIN,100,1\r$JBIN,39,1\r");
+    const auto last = [&](std::int64_t ms) {
+        sim.AdvanceTo(ms);
+        std::map<int, std::string> frames;
+        for (const SPiece& p : Split(sim.TakeOutput()))
+            if (p.binary && !(p.id == 39 && frames.count(39)))
+                frames[p.id] = p.bytes;
+        return frames;
+    };
+    std::map<int, std::string> f = last(1000);
+    EXPECT_EQ(layout::msg100::IsResidualInMm(Bytes(f[100])), 0);
+    std::set<int> flags;
+    int frequencyForm = 0;
+    for (int i = 0; i < 12; ++i) {
+        const SGloChanRecord glo = layout::msg69::Chan(Bytes(f[69]), i);
+        frequencyForm += glo.IsFrequencyChannel() ? 1 : 0;
+        if (glo.Sv() != 0) {
+            EXPECT_GE(glo.FrequencyChannel(), -7);
+            EXPECT_LE(glo.FrequencyChannel(), 6);
+        }
+        const SGloChanRecord gal = layout::msg69::Chan(Bytes(f[49]), i);
+        EXPECT_FALSE(gal.IsFrequencyChannel());
+        for (const SGloChanRecord& r : {glo, gal})
+            if (r.Sv() != 0)
+                flags.insert(r.TrackFlags());
+    }
+    for (int i = 0; i < 20; ++i)
+        if (layout::msg39::Chan(Bytes(f[39]), i).Sv() != 0)
+            flags.insert(layout::msg39::Chan(Bytes(f[39]), i).TrackFlags());
+    EXPECT_GT(frequencyForm, 0);
+    EXPECT_TRUE(flags.count(0x02) && flags.count(0x06) && flags.count(0x12)) << flags.size();
+
+    f = last(4000);
+    EXPECT_EQ(layout::msg100::IsResidualInMm(Bytes(f[100])), 1);
+    f = last(3000 + 1000 * kFrequencyFormSeconds);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE(layout::msg69::Chan(Bytes(f[69]), i).IsFrequencyChannel()) << i;
+
+    SSimOptions o;
+    std::string error;
+    const char* good[] = {"receiver-sim", "--l2-mm-from", "5"};
+    ASSERT_TRUE(ParseSimOptions(3, good, o, error));
+    EXPECT_DOUBLE_EQ(o.config.l2ResidualMmFromS, 5.0);
+    const char* bad[] = {"receiver-sim", "--l2-mm-from", "-1"};
+    EXPECT_FALSE(ParseSimOptions(3, bad, o, error));
 }

@@ -1,6 +1,6 @@
 # The Qt drawing surface, the view pattern, the GPS L1 channel view and the views' life in the main
 # window on the offscreen platform;
-# the view end to end in the application against the simulated receiver.
+# the views end to end in the application against the simulated receiver.
 if(TARGET views_channels)
     pelmora_test(views_channels_tests
         SOURCES
@@ -8,6 +8,7 @@ if(TARGET views_channels)
             ${CMAKE_CURRENT_LIST_DIR}/ViewRequestsTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ChannelViewTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ViewLifeTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/TableViewsTest.cpp
         LIBS views_channels)
     set_target_properties(views_channels_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_channels_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
@@ -15,8 +16,8 @@ endif()
 
 if(TARGET views_channels AND TARGET receiver_sim_core)
     pelmora_test(views_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChannelViewE2eTest.cpp
-                 LIBS views_channels receiver_sim_core)
+                 ${CMAKE_CURRENT_LIST_DIR}/TableViewsE2eTest.cpp LIBS views_channels receiver_sim_core)
     set_target_properties(views_e2e_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(views_e2e_tests PROPERTIES TIMEOUT 120)
+    set_tests_properties(views_e2e_tests PROPERTIES TIMEOUT 300)
 endif()

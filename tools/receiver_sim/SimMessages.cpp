@@ -301,6 +301,34 @@ Payload BuildMsg59(const SEpoch& e, CSimRandom& rng)
     return p;
 }
 
+BYTE GnssTrackFlags(const STrack& t, int channel)
+{
+    if (t.used)
+        return 0x02; // 'U'
+    return channel % 2 == 0 ? 0x06 : 0x12; // tracked (cyan in the tables), or 'A'
+}
+
+Payload WithGlonassFrequencyChannels(Payload p, const std::vector<STrack>& tracks)
+{
+    using namespace layout::msg69;
+    for (int i = 0; i < kRecordCount && i < int(tracks.size()); ++i) {
+        const STrack& t = tracks[std::size_t(i)];
+        if (t.idle || t.lockSeconds >= kFrequencyFormSeconds)
+            continue;
+        const int k = t.view.id % 14 - 7; // -7..6
+        le::PutU8(p.data(), kRecords + std::size_t(i) * SGloChanRecord::kSize + SGloChanRecord::kSv,
+                  BYTE(0x80 | ((k + 8) & 0x0F)));
+    }
+    return p;
+}
+
+Payload WithL2ResidualUnit(Payload p, bool inMm)
+{
+    if (inMm)
+        le::PutU8(p.data(), layout::msg100::kFlags, 0x10);
+    return p;
+}
+
 Payload BuildGnssChannels(const std::vector<STrack>& tracks, const SEpoch& e, CSimRandom& rng)
 {
     using namespace layout::msg69; // message 49 shares the layout
@@ -316,7 +344,7 @@ Payload BuildGnssChannels(const std::vector<STrack>& tracks, const SEpoch& e, CS
             used |= WORD(1u << i);
         BYTE* rec = d + kRecords + std::size_t(i) * R::kSize;
         le::PutU8(rec, R::kSv, BYTE(t.view.id));
-        le::PutU8(rec, R::kTrackFlags, t.used ? 0x02 : 0x12); // 'U' when used, else 'A'
+        le::PutU8(rec, R::kTrackFlags, GnssTrackFlags(t, i));
         le::PutU8(rec, R::kLockFlags1, LockFlags(t.lockSeconds));
         le::PutU8(rec, R::kLockFlags2, BYTE(LockFlags(t.lockSeconds) & 0x07));
         le::PutS8(rec, R::kElevation, Elevation(t.view.elevationDeg));
@@ -353,7 +381,7 @@ Payload BuildMsg39(const SEpoch& e, int subType, CSimRandom& rng)
             used |= 1u << i;
         BYTE* rec = d + kRecords + std::size_t(i) * R::kSize;
         le::PutU8(rec, R::kSv, BYTE(t.view.id));
-        le::PutU8(rec, R::kTrackFlags, t.used ? 0x02 : 0x12);
+        le::PutU8(rec, R::kTrackFlags, GnssTrackFlags(t, i));
         le::PutU8(rec, R::kLockFlags, LockFlags(t.lockSeconds));
         le::PutS8(rec, R::kElevation, Elevation(t.view.elevationDeg));
         le::PutU8(rec, R::kAzimuth, Azimuth2(t.view.azimuthDeg));

@@ -26,6 +26,15 @@ Payload BuildMsg100(const SEpoch& e, CSimRandom& rng);
 Payload BuildMsg59(const SEpoch& e, CSimRandom& rng);
 // Message 69 (GLONASS) or 49 (Galileo).
 Payload BuildGnssChannels(const std::vector<STrack>& tracks, const SEpoch& e, CSimRandom& rng);
+// Tracking flags of a GNSS channel: used 0x02; unused ones alternate between the tracked form 0x06
+// and 0x12, so the tables show every channel colour.
+BYTE GnssTrackFlags(const STrack& t, int channel);
+// Message 69 with the channels locked for less than kFrequencyFormSeconds named by their frequency
+// channel k (bit 7, k + 8 in bits 0-3) instead of their slot.
+inline constexpr int kFrequencyFormSeconds = 10;
+Payload WithGlonassFrequencyChannels(Payload p, const std::vector<STrack>& tracks);
+// Message 100 with its residual-unit bit (byte 0, bit 4) set when `inMm`.
+Payload WithL2ResidualUnit(Payload p, bool inMm);
 // Message 39 of one sub-type (0 B1, 1 B2, 2 B3).
 Payload BuildMsg39(const SEpoch& e, int subType, CSimRandom& rng);
 Payload BuildMsg80(int prn, long long gpsSecond, const CSbasBroadcast& sbas, int geoIndex);

@@ -38,6 +38,7 @@ const char* SimUsage()
 {
     return "usage: receiver-sim [--link PATH] [--profile FILE --com N] [--seed N] [--start WEEK,SECONDS]\n"
            "                    [--all] [--drift MPS] [--noise P] [--drop P] [--garbage] [--hangup S]\n"
+           "                    [--l2-mm-from S]\n"
            "       receiver-sim --record FILE --seconds S [--seed N] [--start WEEK,SECONDS] [faults]\n"
            "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF,\n"
            "$JT, $JSHOW[,CONF|GP], $JSAVE, $JAGE[,n] and $J4STRING[,r][,OTHER] (all off, then GPGGA, GPVTG,\n"
@@ -98,6 +99,12 @@ bool ParseSimOptions(int argc, const char* const* argv, SSimOptions& out, std::s
             if (!v)
                 return false;
             if (!ToDouble(v, 0.0, 1.0, opt == "--noise" ? out.config.noiseP : out.config.dropP))
+                return bad(v);
+        } else if (opt == "--l2-mm-from") {
+            const char* v = value();
+            if (!v)
+                return false;
+            if (!ToDouble(v, 0.0, 1e9, out.config.l2ResidualMmFromS))
                 return bad(v);
         } else if (opt == "--drift") {
             const char* v = value();

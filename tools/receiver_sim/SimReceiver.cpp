@@ -481,9 +481,13 @@ void CSimReceiver::Emit(int output, const SEpoch& e)
     case 98: frame(id, BuildMsg98(e)); break;
     case 97: frame(id, BuildMsg97(rng)); break;
     case 89: frame(id, BuildMsg89(e, rng)); break;
-    case 100: frame(id, BuildMsg100(e, rng)); break;
+    case 100:
+        frame(id, WithL2ResidualUnit(BuildMsg100(e, rng),
+                                     m_config.l2ResidualMmFromS >= 0 &&
+                                         double(e.absMs - m_startAbsMs) >= m_config.l2ResidualMmFromS * 1000.0));
+        break;
     case 59: frame(id, BuildMsg59(e, rng)); break;
-    case 69: frame(id, BuildGnssChannels(e.glonass, e, rng)); break;
+    case 69: frame(id, WithGlonassFrequencyChannels(BuildGnssChannels(e.glonass, e, rng), e.glonass)); break;
     case 49: frame(id, BuildGnssChannels(e.galileo, e, rng)); break;
     case 39:
         for (int sub = 0; sub < 3; ++sub)

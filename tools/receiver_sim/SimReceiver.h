@@ -27,6 +27,7 @@ struct SSimConfig {
     double noiseP = 0.0;         // probability of a flipped byte on the line
     double dropP = 0.0;          // probability of a lost byte
     bool garbage = false;        // random bursts between messages
+    double l2ResidualMmFromS = -1; // message 100 reports L2 residuals (unit bit) from this second on
 };
 
 class CSimReceiver {

@@ -1,0 +1,227 @@
+// The other channel views and the almanac view in the whole application against the simulated
+// receiver on a pseudo-terminal: opened from their View commands and from "OpenWindows" at start-up,
+// each fills within a few seconds, asks for its message on the first timer call, and on closing
+// (or quitting) sends the off-command when it switched the message on, never when the message
+// flowed before, and always for the almanac. With PELMORA_SCREENSHOT_TABLES set, the six views
+// tiled are saved to that file.
+#include "../shell/AppTestSupport.h"
+
+#include "decode/DataObjectMgr.h"
+#include "decode/DecoderGlobals.h"
+#include "elements/DrawAlman.h"
+#include "elements/DrawBeiDouChan.h"
+#include "elements/DrawChanL2.h"
+#include "elements/DrawGnssChan.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtPump.h"
+#include "resources/Resources.h"
+#include "shell/DocumentRefresh.h"
+#include "shell/MainFrame.h"
+#include "shell/MainWindow.h"
+#include "tests/support/QtTestApp.h"
+#include "views/ChannelViews.h"
+#include "views/TableViews.h"
+#include "SimOnPty.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using viewtest::Clock;
+using viewtest::CSimOnPty;
+using testsupport::SpinUntil;
+
+// Any data row of column 1 showing a value (not the dashes, nor the empty text before a first update).
+template <class Family>
+bool ColumnOneFilled(int rows)
+{
+    for (int row = 1; row < rows; ++row)
+        if (const auto* cell = Family::List().GetAt(Family::kRows + row);
+            cell && !cell->GetText().empty() && cell->GetText() != "---")
+            return true;
+    return false;
+}
+
+struct SKind {
+    const char* name;
+    UINT command;
+    const char* key; // "OpenWindows" value name
+    int templateId;
+    const char* id;  // message number
+    std::function<bool()> filled;
+};
+
+const std::vector<SKind>& Kinds()
+{
+    static const std::vector<SKind> kinds = {
+        {"L2", res::ID_VIEW_L2_CHANNEL, "L2_ChannelVw", 160, "100", [] { return ColumnOneFilled<CDrawChanL2Base>(13); }},
+        {"GLONASS", res::ID_VIEW_GLONASS, "GlonassChVw", 161, "69", [] { return ColumnOneFilled<CDrawGLOChanBase>(13); }},
+        {"L2C", res::ID_VIEW_L2C_CHANNEL, "L2C_ChannelVw", 166, "59",
+         [] { return ColumnOneFilled<CDrawChanL2CBase>(13); }},
+        {"Galileo", res::ID_VIEW_GALILEO, "Galileo_ChannelVw", 167, "49",
+         [] { return ColumnOneFilled<CDrawGALChanBase>(13); }},
+        {"BeiDou", res::ID_VIEW_BEIDOU, "BeiDou_ChannelVw", 178, "39",
+         [] { return ColumnOneFilled<CDrawBeiDouChanBase>(21); }},
+        {"almanac", res::ID_VIEW_ALMANAC, "AlmanVw", 138, "98",
+         [] {
+             for (int i = 0; i < 32; ++i)
+                 if (const CDrawAlman* c = CDrawAlman::List().GetAt(i); c && c->GetText(0).find("NoInfo") == std::string::npos &&
+                                                                        !c->GetText(0).empty())
+                     return true;
+             return false;
+         }},
+    };
+    return kinds;
+}
+
+class TableViewsE2eTest : public ::testing::Test {
+protected:
+    TableViewsE2eTest() { testsupport::EnsureQtApp<QApplication>("views_e2e_tests"); }
+
+    // Starts the application on the simulator; every timer tick is noted.
+    void Start()
+    {
+        // Message times of an earlier test in this process would make messages look flowing.
+        ResetDecodersToStart();
+        ASSERT_TRUE(sim.Start());
+        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM45", sim.Path()));
+        RegisterChannelViews();
+        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
+            auto w = std::make_unique<CMainWindow>(a);
+            w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
+            window = w.get();
+            return w;
+        });
+        const char* args[] = {"pelmora", "-COM:45"};
+        ASSERT_TRUE(app->InitInstance(2, args));
+        window->Frame().SetViewRefresh([this](unsigned tick) {
+            calls.push_back(Clock::now());
+            RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick);
+        });
+    }
+    void Quit()
+    {
+        window->close();
+        app->DestroyMainWindow();
+        EXPECT_EQ(app->ExitInstance(), 0);
+        app.reset();
+    }
+    QMdiSubWindow* SubOf(int templateId)
+    {
+        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
+            if (auto* v = dynamic_cast<CTableView*>(sub->widget()); v && v->Kind().templateId == templateId)
+                return sub;
+        return nullptr;
+    }
+    int Count(const std::string& command) const
+    {
+        int n = 0;
+        for (const auto& c : sim.Commands())
+            n += c.text == command;
+        return n;
+    }
+    // The first timer call at or after `t`.
+    Clock::time_point FirstCallAfter(Clock::time_point t)
+    {
+        SpinUntil([&] { return !calls.empty() && calls.back() >= t; }, 3000);
+        for (const Clock::time_point& c : calls)
+            if (c >= t)
+                return c;
+        return Clock::time_point::max();
+    }
+    // When `command` first reached the receiver at or after `t`.
+    Clock::time_point CommandAt(const std::string& command, Clock::time_point t)
+    {
+        for (const auto& c : sim.Commands())
+            if (c.text == command && c.at >= t)
+                return c.at;
+        return Clock::time_point::max();
+    }
+
+    apptest::CScopedProfile profile;
+    CSimOnPty sim;
+    platform::CQtMessagePump pump;
+    platform::CQtTimers timers;
+    std::unique_ptr<CPelmoraApp> app;
+    CMainWindow* window = nullptr;
+    std::vector<Clock::time_point> calls;
+};
+
+TEST_F(TableViewsE2eTest, OpenedFromTheirCommandsTheyFillAskAndSwitchOffWhatTheySwitchedOn)
+{
+    Start();
+    for (const SKind& k : Kinds()) {
+        SCOPED_TRACE(k.name);
+        const std::string on = std::string("$JBIN,") + k.id + ",1";
+        const std::string off = std::string("$JBIN,") + k.id + ",0";
+        const Clock::time_point opened = Clock::now();
+        ASSERT_TRUE(app->OnCommand(k.command));
+        QMdiSubWindow* sub = SubOf(k.templateId);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(SpinUntil([&] { return CommandAt(on, opened) != Clock::time_point::max(); }, 3000)) << "asked";
+        EXPECT_TRUE(SpinUntil(k.filled, 6000)) << "filled";
+        const Clock::time_point firstCall = FirstCallAfter(opened);
+        const Clock::time_point asked = CommandAt(on, opened);
+        EXPECT_GE(asked, firstCall);
+        EXPECT_LT(asked - firstCall, std::chrono::milliseconds(900)) << "asked on the first timer call";
+        sub->close();
+        EXPECT_TRUE(SpinUntil([&] { return Count(off) == 1; }, 2000, testsupport::EDeferredDeletes::kRun))
+            << "off on closing";
+        EXPECT_EQ(SubOf(k.templateId), nullptr);
+    }
+
+    // Flowing before (another consumer's): no off-command, except the almanac's.
+    for (const SKind& k : Kinds()) {
+        SCOPED_TRACE(k.name);
+        const std::string off = std::string("$JBIN,") + k.id + ",0";
+        sim.Inject(std::string("$JBIN,") + k.id + ",1\r\n");
+        const int slot = FindTableViewKind(k.templateId)->slot;
+        ASSERT_TRUE(SpinUntil([&] { return theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE; }, 3000));
+        const Clock::time_point opened = Clock::now();
+        ASSERT_TRUE(app->OnCommand(k.command));
+        EXPECT_TRUE(SpinUntil(k.filled, 6000)) << "filled";
+        FirstCallAfter(opened);
+        SpinUntil([] { return false; }, 200);
+        SubOf(k.templateId)->close();
+        SpinUntil([] { return false; }, 500, testsupport::EDeferredDeletes::kRun);
+        EXPECT_EQ(Count(off), std::strcmp(k.id, "98") == 0 ? 2 : 1);
+    }
+    Quit();
+}
+
+TEST_F(TableViewsE2eTest, ReopenedAtStartUpFilledTiledAndSwitchedOffOnQuitting)
+{
+    ASSERT_TRUE(theProfile().WriteInt("OpenWindows", "AutoOpen", 1));
+    for (const SKind& k : Kinds())
+        ASSERT_TRUE(theProfile().WriteInt("OpenWindows", k.key, 1));
+    Start();
+    for (const SKind& k : Kinds())
+        ASSERT_NE(SubOf(k.templateId), nullptr) << k.name;
+    for (const SKind& k : Kinds())
+        EXPECT_TRUE(SpinUntil(k.filled, 8000)) << k.name;
+    ASSERT_FALSE(calls.empty());
+    for (const SKind& k : Kinds())
+        ASSERT_TRUE(SpinUntil([&] { return Count(std::string("$JBIN,") + k.id + ",1") > 0; }, 3000)) << k.name;
+    for (const SKind& k : Kinds()) {
+        const Clock::time_point asked = CommandAt(std::string("$JBIN,") + k.id + ",1", calls.front());
+        EXPECT_LT(asked - calls.front(), std::chrono::milliseconds(900)) << k.name << " asks on the first call";
+    }
+    if (const char* shot = std::getenv("PELMORA_SCREENSHOT_TABLES")) {
+        window->resize(2200, 1300);
+        window->MdiArea()->tileSubWindows();
+        SpinUntil([] { return false; }, 2500);
+        window->grab().save(shot);
+    }
+    Quit();
+    SpinUntil([] { return false; }, 500, testsupport::EDeferredDeletes::kRun);
+    for (const SKind& k : Kinds())
+        EXPECT_EQ(Count(std::string("$JBIN,") + k.id + ",0"), 1) << k.name << " off on quitting";
+}
+
+} // namespace
