@@ -172,15 +172,26 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
         window->grab().save(shot);
     }
 
-    // Closing the statistics view switches message 97 off; it opens again from its command.
-    window->MdiArea()->setActiveSubWindow(nullptr);
+    // Closing the views: the statistics view switches message 97 off, the others send nothing. Each
+    // opens again from its View command.
+    const std::size_t before = sim.Commands().size();
     for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-        if (dynamic_cast<CViewStatistics*>(sub->widget()))
-            sub->close();
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 1; }, 3000, testsupport::EDeferredDeletes::kRun));
-    for (UINT command : {res::ID_VIEW_STATISTICS, res::ID_VIEW_TEXT, res::ID_VIEW_COMMAND})
-        EXPECT_TRUE(window->ExecuteCommand(command)) << command;
+        sub->close();
+    EXPECT_TRUE(SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 3000,
+                          testsupport::EDeferredDeletes::kRun));
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 1; }, 3000));
+    SpinUntil([] { return false; }, 300);
+    const auto commands = sim.Commands();
+    for (std::size_t i = before; i < commands.size(); ++i) {
+        const std::string& c = commands[i].text;
+        EXPECT_TRUE(c == "$JBIN,97,0" || c == "$JI" || c.rfind("$JBIN,", 0) == 0) << c;
+    }
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_STATISTICS));
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_TEXT));
+    EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_COMMAND));
     ASSERT_NE(View<CViewStatistics>(), nullptr);
+    EXPECT_NE(View<CViewText>(), nullptr);
+    EXPECT_NE(View<CViewRecvCmd>(), nullptr);
 
     // Quitting with it open switches it off through the port still open.
     window->close();

@@ -256,6 +256,8 @@ void CSimReceiver::HandleCommand(std::string command)
         return false;
     };
 
+    if (ConfigCommand(f, echo))
+        return;
     if (f[0] == "$JI" && f.size() == 1) {
         Transmit(IdentityReply() + "\r\n");
         ++m_replies;
@@ -313,7 +315,16 @@ void CSimReceiver::HandleCommand(std::string command)
         else
             return fail("Bad argument");
         ok();
-    } else if (f[0] == "$JT" && f.size() == 1) {
+    } else {
+        Reply("ERROR,Unknown command," + Printable(command));
+    }
+}
+
+bool CSimReceiver::ConfigCommand(const std::vector<std::string>& f, const std::string& echo)
+{
+    const auto ok = [&] { Reply(echo + ",OK"); };
+    const auto fail = [&](const char* why) { Reply(echo + ",ERROR," + why); };
+    if (f[0] == "$JT" && f.size() == 1) {
         Reply("JT,PLM2");
     } else if (f[0] == "$JSHOW" && (f.size() == 1 || f.size() == 2)) {
         Show(f.size() == 2 ? f[1] : std::string());
@@ -322,23 +333,28 @@ void CSimReceiver::HandleCommand(std::string command)
         Reply("Save Complete");
     } else if (f[0] == "$JAGE" && f.size() <= 2) {
         if (f.size() == 1)
-            return Reply("JAGE," + std::to_string(m_ageS));
-        if (!ParseSmallInt(f[1], kMinAgeS, kMaxAgeS, m_ageS))
-            return fail("Bad age");
-        ok();
+            Reply("JAGE," + std::to_string(m_ageS));
+        else if (!ParseSmallInt(f[1], kMinAgeS, kMaxAgeS, m_ageS))
+            fail("Bad age");
+        else
+            ok();
     } else if (f[0] == "$J4STRING" && f.size() <= 3) {
         // The optional baud rate (4800 or 9600) is the port's, which a pseudo-terminal does not have.
-        if (f.size() >= 2 && !f[1].empty() && f[1] != "4800" && f[1] != "9600" && f[1] != "OTHER")
-            return fail("Bad baud rate");
-        if (!otherPort(1)) {
-            SetAllOutputs(0);
-            for (const char* name : {"GPGGA", "GPVTG", "GPGSA", "GPZDA"})
-                SetRate(FindOutput(name), 1.0);
+        const bool other = std::find(f.begin() + 1, f.end(), "OTHER") != f.end();
+        if (f.size() >= 2 && !f[1].empty() && f[1] != "4800" && f[1] != "9600" && f[1] != "OTHER") {
+            fail("Bad baud rate");
+        } else {
+            if (!other) {
+                SetAllOutputs(0);
+                for (const char* name : {"GPGGA", "GPVTG", "GPGSA", "GPZDA"})
+                    SetRate(FindOutput(name), 1.0);
+            }
+            ok();
         }
-        ok();
     } else {
-        Reply("ERROR,Unknown command," + Printable(command));
+        return false;
     }
+    return true;
 }
 
 void CSimReceiver::Show(const std::string& subset)

@@ -80,6 +80,8 @@ private:
 
     void HandleCommand(std::string command);
     void Reply(const std::string& text);
+    // "$JT", "$JSHOW", "$JSAVE", "$JAGE" and "$J4STRING" (fields upper-cased); false for other commands.
+    bool ConfigCommand(const std::vector<std::string>& f, const std::string& echo);
     // The "$JSHOW" lines: all settings and outputs, or one summary line for CONF or GP.
     void Show(const std::string& subset);
     bool SetRate(int output, double rateHz);
