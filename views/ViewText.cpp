@@ -36,7 +36,6 @@ CViewText::CViewText()
     for (int id : {kIdReplies, kIdNmea, kIdRtcm}) {
         auto* pane = Control<QPlainTextEdit>(id);
         pane->setUndoRedoEnabled(false);
-        pane->setLineWrapMode(QPlainTextEdit::NoWrap);
     }
 }
 
