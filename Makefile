@@ -4,7 +4,7 @@ GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # What `make run` builds: the program, the simulated receiver and the other tools, no tests. It
 # then starts the demo (scripts/demo): the program against the simulated receiver.
-PROGRAMS := pelmora receiver-sim playback-feed sbas-dump
+PROGRAMS := pelmora pelmora_chart receiver-sim playback-feed sbas-dump
 
 .PHONY: run test deps configure build programs test-build bench fuzz
 
@@ -33,9 +33,10 @@ test: test-build
 
 # Benchmarks, optimised in build/ (not part of `make test`).
 bench: configure
-	cmake --build build --target decode_bench cells_bench decode-throughput make-decode-stream -j $(JOBS)
+	cmake --build build --target decode_bench cells_bench scatter_bench decode-throughput make-decode-stream -j $(JOBS)
 	build/bin/decode_bench
 	build/bin/cells_bench
+	build/bin/scatter_bench
 
 # The decoder fuzz target (clang, its own build in build/fuzz) for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 600

@@ -3,11 +3,13 @@
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectRoot.h"
 #include "decode/TextDecoders.h"
+#include "platform/Numbers.h"
 #include "platform/Ticks.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -25,19 +27,19 @@ DWORD NowStamp()
 
 DWORD SinceStamp(DWORD now, DWORD stamp) { return stamp == 0 ? 0xFFFFFFFFu : now - stamp; }
 
-// The leading decimal integer of a rate, as an integer read: TRUE when it is above 0. Checked digit
-// by digit, so no length of digits can overflow.
-bool IsPositiveRate(const char* s)
+// The leading decimal integer of a rate, as an integer read: TRUE when it is above 0, however many
+// digits it has.
+bool IsPositiveRate(std::string_view s)
 {
-    while (*s == ' ' || *s == '\t')
-        ++s;
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     bool negative = false;
-    if (*s == '+' || *s == '-')
-        negative = *s++ == '-';
-    bool nonZero = false;
-    for (; *s >= '0' && *s <= '9'; ++s)
-        nonZero = nonZero || *s != '0';
-    return nonZero && !negative;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const platform::SLeadingDigits d = platform::ReadLeadingDigits(s, ~0ULL);
+    return !negative && (d.overflow || d.value > 0);
 }
 
 } // namespace
@@ -261,7 +263,7 @@ void CDataObjectMgr::AdoptUserCommand(const char* command)
         return;
     if (comma + 1 < text.size() && text[comma + 1] == 'O')
         return; // ON, OFF and the like are no rate
-    if (!IsPositiveRate(text.c_str() + comma + 1))
+    if (!IsPositiveRate(std::string_view(text).substr(comma + 1)))
         return;
     const std::string name = text.substr(0, comma);
 

@@ -21,7 +21,9 @@ struct SQuery {
     int threePointCount; // cells tried that lacked exactly one corner
 };
 
-// A middle-band position of column c in band b, before the shift by the 85-degree point.
+// How far (0 or 1) the band's one 85-degree point moves the positions of `column` on: the point
+// ends column `band` in even bands and starts column `band - 1` in odd ones, so every column after
+// `band` (even) or `band - 2` (odd) starts one position later.
 int MiddleShift(int band, int column)
 {
     const int t = band % 2 == 0 ? band : band - 2;

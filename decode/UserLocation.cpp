@@ -4,7 +4,7 @@
 #include "decode/GpsTime.h"
 #include "decode/MsgLayouts.h"
 #include "platform/Format.h"
-#include "platform/LeadingNumber.h"
+#include "platform/Numbers.h"
 #include "platform/Profile.h"
 
 SUserLocation theUserLocation;
@@ -45,7 +45,7 @@ BOOL LoadUserLocation()
     for (const SField& f : kFields) {
         const std::string text = theProfile().GetString(kSection, f.key, Format(f.format, f.currentFix()));
         double value = 0.0;
-        if (ReadLeadingNumber(text, value) && InLocationRange(value, f.limit)) {
+        if (platform::ReadLeadingNumber(text, value) && InLocationRange(value, f.limit)) {
             theUserLocation.*f.member = value;
             ++valid;
         }

@@ -1,6 +1,7 @@
 #include "elements/CellFamily.h"
 
 #include <algorithm>
+#include <utility>
 
 CGridLayout::CGridLayout(std::initializer_list<int> widths, int rowHeight, int rows,
                          std::initializer_list<int> blockEnds, int extraWidth)
@@ -9,19 +10,29 @@ CGridLayout::CGridLayout(std::initializer_list<int> widths, int rowHeight, int r
 {
 }
 
-void CGridLayout::ScaleLayout()
+namespace {
+
+// Rescales design widths and a height by the cell font's "WXBF" against 41 by 16; false when there
+// is nothing to measure with yet (the values stay as they are, to be scaled next time).
+bool ScaleDesignValues(std::vector<int>& widths, int& height)
 {
-    if (m_scaled)
-        return;
     CDrawDevice dc(nullptr, FALSE);
     if (!dc.Surface())
-        return; // nothing to measure with yet: stay unscaled and try again next time
+        return false;
     const SIZE size = dc.Surface()->GetTextExtent("WXBF");
     const int xs = (16 * size.cx) / 41;
-    for (int& w : m_widths)
+    for (int& w : widths)
         w = (w * xs + 8) >> 4;
-    m_rowHeight = (m_rowHeight * size.cy + 8) >> 4;
-    m_scaled = true;
+    height = (height * size.cy + 8) >> 4;
+    return true;
+}
+
+} // namespace
+
+void CGridLayout::ScaleLayout()
+{
+    if (!m_scaled)
+        m_scaled = ScaleDesignValues(m_widths, m_rowHeight);
 }
 
 void CGridLayout::ResetLayout()
@@ -65,6 +76,90 @@ SIZE CGridLayout::GetTotalSize() const
     for (int w : m_widths)
         width += w;
     return {width, 40 + m_rows * m_rowHeight};
+}
+
+// ---- box layout ------------------------------------------------------------------------------------
+
+CBoxLayout::CBoxLayout(std::initializer_list<int> widths, int height)
+    : m_designWidths(widths), m_widths(widths), m_designHeight(height), m_height(height)
+{
+}
+
+void CBoxLayout::ScaleLayout()
+{
+    if (!m_scaled)
+        m_scaled = ScaleDesignValues(m_widths, m_height);
+}
+
+void CBoxLayout::ResetLayout()
+{
+    m_widths = m_designWidths;
+    m_height = m_designHeight;
+    m_scaled = false;
+}
+
+int CBoxLayout::Width(int box) const { return box >= 0 && box < Boxes() ? m_widths[std::size_t(box)] : 0; }
+
+RECT CBoxLayout::BoxRect(int box) const
+{
+    int x = 5;
+    for (int b = 0; b < box && b < Boxes(); ++b)
+        x += m_widths[std::size_t(b)];
+    return {x, 5, x + Width(box), 5 + m_height};
+}
+
+SIZE CBoxLayout::GetTotalSize() const
+{
+    int width = 10;
+    for (int w : m_widths)
+        width += w;
+    return {width, m_height + 10};
+}
+
+// ---- labelled box ----------------------------------------------------------------------------------
+
+BOOL CDrawBoxCell::StoreValues(std::string top, std::string middle, std::string bottom, COLORREF colour)
+{
+    m_fresh = TRUE;
+    const BOOL changed =
+        top != m_values[0] || middle != m_values[1] || bottom != m_values[2] || colour != m_textColour ? TRUE : FALSE;
+    m_values[0] = std::move(top);
+    m_values[1] = std::move(middle);
+    m_values[2] = std::move(bottom);
+    m_textColour = colour;
+    return changed;
+}
+
+void CDrawBoxCell::SetLabels(const char* top, const char* middle, const char* bottom)
+{
+    m_labels[0] = top;
+    m_labels[1] = middle;
+    m_labels[2] = bottom;
+}
+
+void CDrawBoxCell::Draw(CDrawDevice& dc)
+{
+    RefreshForPaint(*this, m_fresh, dc);
+    IDrawSurface* s = dc.Surface();
+    if (!s)
+        return;
+    const RECT& r = m_rect;
+    s->SelectStockBrush(NULL_BRUSH);
+    s->SelectStockPen(BLACK_PEN);
+    s->Rectangle(r.left, r.top, r.right, r.bottom);
+    s->SetBkMode(TRANSPARENT);
+    const COLORREF old = s->SetTextColor(m_textColour);
+    const int cy = s->GetTextExtent("V").cy;
+    const int q = (3 * cy) / 4;
+    const int ys[kLines] = {r.top + q, (r.top + r.bottom - cy) / 2, r.bottom - q};
+    for (int line = 0; line < kLines; ++line) {
+        const UINT vertical = line == kLines - 1 ? TA_BOTTOM : TA_TOP;
+        s->SetTextAlign(TA_LEFT | vertical);
+        s->TextOut(r.left + 6, ys[line], m_labels[line]);
+        s->SetTextAlign(TA_RIGHT | vertical);
+        s->TextOut(r.right - 6, ys[line], m_values[line]);
+    }
+    s->SetTextColor(old);
 }
 
 // ---- channel cell ----------------------------------------------------------------------------------
@@ -130,12 +225,7 @@ void CDrawChanCell::Serialize(CArchive& ar)
 
 void CDrawChanCell::Draw(CDrawDevice& dc)
 {
-    if (!m_fresh) {
-        // A paint that covers only part of the cell would leave the rest showing the old text.
-        if (Update() && dc.GetWindow() && !RectContains(dc.GetClipBox(), m_rect))
-            Invalidate(dc.GetWindow());
-    }
-    m_fresh = FALSE;
+    RefreshForPaint(*this, m_fresh, dc);
     IDrawSurface* s = dc.Surface();
     if (!s)
         return;

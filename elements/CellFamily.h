@@ -1,8 +1,10 @@
 #pragma once
-// What every cell family shares: its list of live cells (which owns them), the grid layout scaled
-// once from the measured cell font, and the channel-table cell with its drawing.
+// What every cell family shares: its list of live cells (which owns them), the grid and box layouts
+// scaled once from the measured cell font, the channel-table cell and the labelled box with their
+// drawing.
 #include "elements/DrawingElement.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -108,6 +110,74 @@ public:
 
 // The lines of border bits 1 top, 2 left, 4 bottom, 8 right (all four: one rectangle) in black.
 void DrawBorderBits(IDrawSurface& s, const RECT& r, int bits);
+// A row of framed boxes with a 5-unit margin, box n right of box n - 1. Design values as CGridLayout's,
+// scaled the same way once per run.
+class CBoxLayout {
+public:
+    CBoxLayout(std::initializer_list<int> widths, int height);
+
+    void ScaleLayout();
+    bool IsScaled() const { return m_scaled; }
+    void ResetLayout();
+
+    int Boxes() const { return int(m_widths.size()); }
+    int Width(int box) const;
+    int Height() const { return m_height; }
+    // A box outside the row is 0 wide at the right end (or at the left margin when negative).
+    RECT BoxRect(int box) const;
+    SIZE GetTotalSize() const;
+
+private:
+    std::vector<int> m_designWidths;
+    std::vector<int> m_widths;
+    int m_designHeight;
+    int m_height;
+    bool m_scaled = false;
+};
+
+// The paint's first step in the families that keep their texts: a cell not refreshed since its last
+// paint (not fresh) updates first, and a paint that covers only part of a changed cell asks for the
+// whole cell. The cell is fresh no more afterwards.
+template <class Cell>
+void RefreshForPaint(Cell& cell, BOOL& fresh, CDrawDevice& dc)
+{
+    if (!fresh) {
+        // A paint that covers only part of the cell would leave the rest showing the old text.
+        if (cell.Update() && dc.GetWindow() && !RectContains(dc.GetClipBox(), cell.GetRect()))
+            cell.Invalidate(dc.GetWindow());
+    }
+    fresh = FALSE;
+}
+
+// A framed box of three labelled values (top, middle, bottom line): labels at the left, values at
+// the right, all in the box's text colour.
+class CDrawBoxCell : public CDrawingElement {
+public:
+    static constexpr int kLines = 3;
+
+    void Draw(CDrawDevice& dc) override;
+    // Recomputes the values from the decoders' current messages; TRUE when a value or the colour
+    // changed.
+    virtual BOOL Update() { return FALSE; }
+
+    const std::string& GetValue(int line) const { return m_values[Line(line)]; }
+    const std::string& GetLabel(int line) const { return m_labels[Line(line)]; }
+    BOOL IsFresh() const { return m_fresh; }
+    COLORREF GetTextColour() const { return m_textColour; }
+
+protected:
+    // Stores the values and colour (and marks the box fresh); TRUE when any differs from the stored.
+    BOOL StoreValues(std::string top, std::string middle, std::string bottom, COLORREF colour = 0);
+    void SetLabels(const char* top, const char* middle, const char* bottom);
+
+    std::string m_values[kLines];
+    std::string m_labels[kLines];
+    BOOL m_fresh = FALSE;
+    COLORREF m_textColour = 0;
+
+private:
+    static std::size_t Line(int line) { return std::size_t(line < 0 ? 0 : line >= kLines ? kLines - 1 : line); }
+};
 
 // A channel-table cell: its text, row (0 the header, -1 unplaced), the fresh flag that spares a
 // paint right after an update from formatting again, alignment, border lines and text colour.

@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include "platform/TextCase.h"
+#include "platform/DebugOutput.h"
 
 #include <cerrno>
 #include <charconv>
@@ -83,18 +84,32 @@ Place Locate(const Lines& lines, std::string_view section, std::string_view key)
     return p;
 }
 
-Lines ReadLines(const std::string& path)
+// Absent, or not a regular file: no lines, and `notRegular` tells which. Opened without blocking,
+// so a FIFO in the profile's place cannot hang the program in open.
+Lines ReadLines(const std::string& path, bool& notRegular)
 {
     Lines lines;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    notRegular = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return lines;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        notRegular = true;
+        ::close(fd);
+        return lines;
+    }
     std::string text;
     char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    std::fclose(f);
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buf, size_t(n));
+    }
+    ::close(fd);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -107,6 +122,26 @@ Lines ReadLines(const std::string& path)
         start = end + 1;
     }
     return lines;
+}
+
+// The file a symbolic link (or a chain of them) finally names, so that a rewrite replaces the
+// target and leaves the user's link in place. A path that is no link is its own target.
+std::string LinkTarget(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+        if (n <= 0 || size_t(n) >= sizeof buf)
+            break;
+        std::string link(buf, size_t(n));
+        if (link.front() != '/') {
+            const size_t slash = path.find_last_of('/');
+            if (slash != std::string::npos)
+                link = path.substr(0, slash + 1) + link;
+        }
+        path = std::move(link);
+    }
+    return path;
 }
 
 bool MakeParentDirs(const std::string& path)
@@ -140,7 +175,18 @@ CProfile::Lines CProfile::Current() const
     std::lock_guard guard(m_lock);
     if (m_batchDepth > 0)
         return m_batchLines;
-    return ReadLines(m_path);
+    return Read();
+}
+
+CProfile::Lines CProfile::Read() const
+{
+    bool notRegular = false;
+    Lines lines = ReadLines(m_path, notRegular);
+    if (notRegular && m_notRegularReported != m_path) {
+        m_notRegularReported = m_path;
+        OutputDebugString("profile " + m_path + " is not a regular file: defaults used\n");
+    }
+    return lines;
 }
 
 std::optional<std::string> CProfile::Find(std::string_view section, std::string_view key) const
@@ -213,17 +259,29 @@ double CProfile::GetDouble(std::string_view section, std::string_view key, doubl
 
 bool CProfile::Save(const Lines& lines) const
 {
-    if (!MakeParentDirs(m_path))
+    const std::string target = LinkTarget(m_path);
+    if (!MakeParentDirs(target))
+        return false;
+    // The rewrite keeps the file's permission bits. Something that is not a regular file (a
+    // device, a FIFO) is never replaced: it was put there on purpose.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
         return false;
     std::string text;
     for (const std::string& l : lines) {
         text += l;
         text += '\n';
     }
-    std::string tmp = m_path + ".tmp." + std::to_string(::getpid());
+    std::string tmp = target + ".tmp." + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
     size_t done = 0;
     while (done < text.size()) {
         ssize_t w = ::write(fd, text.data() + done, text.size() - done);
@@ -240,7 +298,7 @@ bool CProfile::Save(const Lines& lines) const
         ::unlink(tmp.c_str());
         return false;
     }
-    if (::rename(tmp.c_str(), m_path.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }
@@ -256,7 +314,7 @@ bool CProfile::Modify(Edit edit)
             m_batchDirty = true;
         return true;
     }
-    Lines lines = ReadLines(m_path);
+    Lines lines = Read();
     if (!edit(lines))
         return true;
     return Save(lines);
@@ -326,7 +384,7 @@ void CProfile::BeginBatch()
 {
     m_lock.lock(); // held until the matching EndBatch: one batch's writes are not interleaved
     if (m_batchDepth++ == 0) {
-        m_batchLines = ReadLines(m_path);
+        m_batchLines = Read();
         m_batchDirty = false;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The private profile: an INI file of sections and keys, looked up without regard to case. Every
-// write rewrites the file atomically (temporary file and rename), so a crash never leaves half a file.
+// write rewrites the file atomically (temporary file and rename), so a crash never leaves half a file;
+// a symbolic link is followed to the file it names, and the file keeps its permission bits. Anything
+// but a regular file reads as empty.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +41,7 @@ public:
 private:
     using Lines = std::vector<std::string>;
     Lines Current() const;
+    Lines Read() const; // m_lock held
     bool Save(const Lines& lines) const;
     template <typename Edit>
     bool Modify(Edit edit);
@@ -48,6 +51,7 @@ private:
     int m_batchDepth = 0;
     Lines m_batchLines;
     bool m_batchDirty = false;
+    mutable std::string m_notRegularReported; // the path last said to be no regular file
 };
 
 // Collects the writes of one scope into one rewrite of the file.

@@ -123,14 +123,28 @@ CMemoryMappedPort::CMemoryMappedPort(std::string name)
 
 CMemoryMappedPort::~CMemoryMappedPort() { Close(); }
 
+bool CMemoryMappedPort::Refuse(DWORD consumer)
+{
+    if (!playback::HeldByOther(consumer))
+        return false;
+    m_refusal = "The playback buffer is in use by process " + std::to_string(consumer) + ".";
+    Report("<PB-OPEN>", m_refusal);
+    return true;
+}
+
 BOOL CMemoryMappedPort::Open()
 {
     if (m_view)
         return TRUE;
+    m_refusal.clear();
     playback::SBlockHold hold;
     std::string error;
     if (!playback::OpenBlock(m_name, hold, error)) {
         Report("<PB-OPEN>", error);
+        return FALSE;
+    }
+    if (Refuse(playback::LoadAcquire(hold.view, playback::kConsumerOffset))) {
+        playback::CloseBlock(hold);
         return FALSE;
     }
     m_mapping = hold.fd;
@@ -144,6 +158,7 @@ void CMemoryMappedPort::Attach(HWND window)
     if (!m_view)
         return;
     if (!m_attached) {
+        m_refusal.clear();
         // The socket must exist before our pid is published, or the first wake-up finds no one.
         auto waker = std::make_unique<CWaker>(window);
         std::string error;
@@ -151,12 +166,19 @@ void CMemoryMappedPort::Attach(HWND window)
             Report("<PB-ATTACH>", error);
             return;
         }
+        // Taken only from what was looked at: another consumer may have come since.
+        for (;;) {
+            const DWORD consumer = playback::LoadAcquire(m_view, playback::kConsumerOffset);
+            if (Refuse(consumer))
+                return;
+            if (playback::CompareExchange(m_view, playback::kConsumerOffset, consumer, OwnPid()))
+                break;
+        }
         m_waker = std::move(waker);
     } else {
         m_waker->SetWindow(window);
     }
     m_attached = TRUE;
-    playback::StoreRelease(m_view, playback::kConsumerOffset, OwnPid());
 
     // Bytes written while no consumer was attached were announced to nobody; a producer waiting on
     // a full ring would otherwise wait for ever.

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -145,6 +147,14 @@ void StoreRelease(BYTE* view, std::size_t offset, DWORD value)
 bool CompareExchange(BYTE* view, std::size_t offset, DWORD expected, DWORD desired)
 {
     return Field(view, offset).compare_exchange_strong(expected, desired, std::memory_order_acq_rel);
+}
+
+bool HeldByOther(DWORD consumer)
+{
+    if (consumer == 0 || consumer == static_cast<DWORD>(getpid()) || consumer > DWORD(INT32_MAX))
+        return false;
+    // EPERM: it runs, under another user.
+    return kill(static_cast<pid_t>(consumer), 0) == 0 || errno == EPERM;
 }
 
 bool NotifyAddress(const std::string& block, DWORD pid, void* sockaddrUn, unsigned& length)

@@ -41,6 +41,10 @@ inline std::size_t Waiting(DWORD write, DWORD read) { return (write - read) & (k
 // Room the producer may fill: never up to the read index itself.
 inline std::size_t Room(DWORD write, DWORD read) { return kRingSize - 1 - Waiting(write, read); }
 
+// Whether the consumer field names a process other than this one that still runs. A field left by
+// a process that is gone, or holding our own id, may be taken.
+bool HeldByOther(DWORD consumer);
+
 // The consumer's wake-up socket lives in the abstract namespace, named after the block and the
 // consumer's process id. Returns false when the name does not fit a socket address.
 bool NotifyAddress(const std::string& block, DWORD pid, void* sockaddrUn, unsigned& length);

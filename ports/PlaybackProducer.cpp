@@ -69,6 +69,12 @@ bool CPlaybackProducer::Indices(DWORD& write, DWORD& read) const
     return false;
 }
 
+bool CPlaybackProducer::IndicesBad() const
+{
+    DWORD write = 0, read = 0;
+    return m_view && !Indices(write, read);
+}
+
 DWORD CPlaybackProducer::Consumer() const
 {
     return m_view ? playback::LoadAcquire(m_view, playback::kConsumerOffset) : 0;
@@ -134,7 +140,7 @@ std::size_t CPlaybackProducer::Write(const void* data, std::size_t count, bool d
     std::size_t done = 0;
     while (done < count && m_view && data) {
         done += WriteSome(bytes + done, count - done);
-        if (done == count)
+        if (done == count || IndicesBad())
             break;
         if (drop) {
             m_dropped += count - done;

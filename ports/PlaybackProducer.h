@@ -25,9 +25,11 @@ public:
     std::size_t WriteSome(const void* data, std::size_t count);
     // Puts all of `data` into the ring, waiting for room; with `drop` what does not fit at once is
     // counted as dropped instead. Returns early, unwritten bytes neither written nor dropped, once
-    // `stop` becomes true.
+    // `stop` becomes true or the indices are bad (no room will ever come).
     std::size_t Write(const void* data, std::size_t count, bool drop,
                       const std::atomic<bool>* stop = nullptr);
+    // An index in the block lies outside the ring (reported once as a debug line).
+    bool IndicesBad() const;
     // Waits until a consumer is attached; false after `timeoutMs` or on `stop`.
     bool WaitForConsumer(unsigned timeoutMs, const std::atomic<bool>* stop = nullptr);
 

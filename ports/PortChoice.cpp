@@ -1,8 +1,8 @@
 #include "ports/PortChoice.h"
 
+#include "platform/Numbers.h"
 #include "platform/Profile.h"
 
-#include <charconv>
 
 std::vector<SSerInfo> thePortList;
 int thePortNumber = 1;
@@ -46,32 +46,6 @@ constexpr SDeviceRange kRanges[] = {
 
 constexpr std::string_view kSection = "ComPorts";
 
-// A plain decimal below `limit`, written the way the kernel names devices (no sign, no leading zero).
-int ParseIndex(std::string_view digits, int limit)
-{
-    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0'))
-        return -1;
-    int value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || value < 0 || value >= limit)
-        return -1;
-    return value;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a >= 'a' && a <= 'z')
-            a = static_cast<char>(a - 'a' + 'A');
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string ComPortDevicePath(int com, const platform::CProfile& profile)
@@ -103,18 +77,16 @@ int ComPortNumberOfDevice(std::string_view devicePath, const platform::CProfile&
     // Every candidate is checked against the forward mapping, so a number given out here always
     // opens this device, whatever the profile overrides.
     for (const std::string& key : profile.GetKeys(kSection)) {
-        if (!StartsWithNoCase(key, "COM"))
-            continue;
-        int com = ParseIndex(std::string_view(key).substr(3), kLastComPortNumber + 1);
-        if (com >= 1 && ComPortDevicePath(com, profile) == devicePath)
-            return com;
+        const auto com = platform::ReadComKey(key, kLastComPortNumber);
+        if (com && ComPortDevicePath(*com, profile) == devicePath)
+            return *com;
     }
     for (const SDeviceRange& r : kRanges) {
         if (devicePath.substr(0, r.prefix.size()) != r.prefix)
             continue;
-        int k = ParseIndex(devicePath.substr(r.prefix.size()), r.count);
-        if (k >= 0 && ComPortDevicePath(r.firstCom + k, profile) == devicePath)
-            return r.firstCom + k;
+        const auto k = platform::ReadIndex(devicePath.substr(r.prefix.size()), unsigned(r.count - 1));
+        if (k && ComPortDevicePath(r.firstCom + int(*k), profile) == devicePath)
+            return r.firstCom + int(*k);
     }
     return 0;
 }

@@ -1,12 +1,12 @@
 #include "ports/PortEnum.h"
 
 #include "platform/Format.h"
+#include "platform/Numbers.h"
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
@@ -161,15 +161,6 @@ std::string Failure(const char* call, const std::string& path, int err)
     return Format("%s %s failed. (err=%lx)", call, path.c_str(), static_cast<unsigned long>(err));
 }
 
-std::optional<unsigned> ParseNumber(std::string_view text, int base, unsigned limit)
-{
-    unsigned value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > limit)
-        return std::nullopt;
-    return value;
-}
-
 std::string_view Trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -206,12 +197,10 @@ std::string ListSerialPorts(std::vector<SSerInfo>& list, BOOL dropBusyPorts, std
     // The user's own mappings: by-id links, pseudo-terminals. Only what exists is a port.
     if (failure.empty()) {
         for (const std::string& key : profile.GetKeys("ComPorts")) {
-            if (key.size() < 4 || (key[0] | 0x20) != 'c' || (key[1] | 0x20) != 'o' || (key[2] | 0x20) != 'm')
+            const auto n = platform::ReadComKey(key, kLastComPortNumber);
+            if (!n)
                 continue;
-            const auto n = ParseNumber(std::string_view(key).substr(3), 10, kLastComPortNumber);
-            if (!n || *n < 1)
-                continue;
-            const int com = static_cast<int>(*n);
+            const int com = *n;
             const std::string path = ComPortDevicePath(com, profile);
             if (path.empty() || !Exists(path) || HasPortName(list, Format("COM%d", com)))
                 continue;
@@ -267,14 +256,8 @@ void TidySerialPorts(std::vector<SSerInfo>& list, BOOL dropBusyPorts)
 
 int LeadingDecimal(std::string_view text)
 {
-    long long value = 0;
-    size_t i = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX)
-            return -1;
-    }
-    return static_cast<int>(value);
+    const platform::SLeadingDigits d = platform::ReadLeadingDigits(text, INT_MAX);
+    return d.overflow ? -1 : static_cast<int>(d.value);
 }
 
 int ComNumberIn(std::string_view text)
@@ -301,7 +284,7 @@ std::vector<SUsbId> ParseUsbIds(std::string_view text)
         const std::string_view v = item.substr(0, colon), p = item.substr(colon + 1);
         if (v.size() > 4 || p.size() > 4)
             continue;
-        const auto vendor = ParseNumber(v, 16, 0xFFFF), product = ParseNumber(p, 16, 0xFFFF);
+        const auto vendor = platform::ReadWholeNumber(v, 0xFFFF, 16), product = platform::ReadWholeNumber(p, 0xFFFF, 16);
         if (vendor && product)
             ids.push_back(SUsbId{static_cast<WORD>(*vendor), static_cast<WORD>(*product)});
     }
@@ -326,15 +309,15 @@ int CDeviceInterfaceList::Enumerate()
         return static_cast<int>(m_entries.size());
     for (const std::string& name : *names) {
         const std::string device = dir + "/" + name;
-        const auto vendor = ParseNumber(ReadText(device + "/idVendor").value_or(""), 16, 0xFFFF);
-        const auto product = ParseNumber(ReadText(device + "/idProduct").value_or(""), 16, 0xFFFF);
+        const auto vendor = platform::ReadWholeNumber(ReadText(device + "/idVendor").value_or(""), 0xFFFF, 16);
+        const auto product = platform::ReadWholeNumber(ReadText(device + "/idProduct").value_or(""), 0xFFFF, 16);
         if (!vendor || !product)
             continue; // an interface, a hub port, or unreadable
         const SUsbId id{static_cast<WORD>(*vendor), static_cast<WORD>(*product)};
         if (std::find(m_ids.begin(), m_ids.end(), id) == m_ids.end())
             continue;
-        const auto bus = ParseNumber(ReadText(device + "/busnum").value_or(""), 10, 999);
-        const auto address = ParseNumber(ReadText(device + "/devnum").value_or(""), 10, 999);
+        const auto bus = platform::ReadWholeNumber(ReadText(device + "/busnum").value_or(""), 999);
+        const auto address = platform::ReadWholeNumber(ReadText(device + "/devnum").value_or(""), 999);
         if (!bus || !address || *bus == 0 || *address == 0)
             continue;
         CDeviceListEntry entry;

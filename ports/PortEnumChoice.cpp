@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/Format.h"
+#include "platform/Numbers.h"
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
 #include "ports/PortEnum.h"
@@ -24,16 +25,11 @@ bool IsRow(int row)
     return row >= 0 && static_cast<size_t>(row) < thePortList.size();
 }
 
-// Leading decimal digits; nullopt-like -1 when they do not fit the 32 bits of a baud rate.
+// Leading decimal digits; -1 when they do not fit the 32 bits of a baud rate.
 long long LeadingBaud(std::string_view text)
 {
-    long long value = 0;
-    for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 0xFFFFFFFFLL)
-            return -1;
-    }
-    return value;
+    const platform::SLeadingDigits d = platform::ReadLeadingDigits(text, 0xFFFFFFFFULL);
+    return d.overflow ? -1 : static_cast<long long>(d.value);
 }
 
 } // namespace

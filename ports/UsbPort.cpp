@@ -127,8 +127,9 @@ int CUsbPort::Write(const char* data, int length)
 {
     if (const int status = m->status; status < 0)
         return status;
-    // Half a command would reach the receiver as a different one.
-    if (length < 0 || !m->writeQueue.PushAll(data, length)) {
+    // A port that never opened has no one to send the bytes: a short transfer, not a status, since
+    // no write failed. Half a command would reach the receiver as a different one.
+    if (!m->transport || length < 0 || !m->writeQueue.PushAll(data, length)) {
         m->lastCount = 0;
         return kShortTransfer;
     }

@@ -140,11 +140,17 @@ constexpr SMenuItem kChannelOptionsItems[] = {
 };
 constexpr SMenuPopup kChannelOptions{"&Options", kChannelOptionsItems};
 
+constexpr SMenuItem kGpsConfigureItems[] = {
+    {ID_SHOW_NEU_ERRORS, "Show &NEU Errors"},
+};
+constexpr SMenuPopup kGpsConfigure{"Co&nfigure", kGpsConfigureItems};
+
 constexpr const SMenuPopup* kMainMenu[] = {&kFile, &kView, &kControl, &kHelp};
 // Every view kind's menu until a view brings pop-ups of its own.
 constexpr const SMenuPopup* kChildMenu[] = {&kFile, &kView, &kControl, &kWindow, &kHelp};
 constexpr const SMenuPopup* kTraceMenu[] = {&kFile, &kView, &kControl, &kTrace, &kWindow, &kHelp};
 constexpr const SMenuPopup* kChannelMenu[] = {&kFile, &kView, &kControl, &kChannelOptions, &kWindow, &kHelp};
+constexpr const SMenuPopup* kGpsMenu[] = {&kFile, &kView, &kControl, &kGpsConfigure, &kWindow, &kHelp};
 
 constexpr SToolButton kToolbar[] = {
     {ID_CONNECT, "Con"},   {0, nullptr},
@@ -194,6 +200,8 @@ std::span<const SMenuPopup* const> MenuBar(int resourceId)
 std::span<const SMenuPopup* const> ViewMenuBar() { return kChildMenu; }
 
 std::span<const SMenuPopup* const> ChannelMenuBar() { return kChannelMenu; }
+
+std::span<const SMenuPopup* const> GpsMenuBar() { return kGpsMenu; }
 
 std::span<const SToolButton> Toolbar() { return kToolbar; }
 

@@ -59,6 +59,7 @@ constexpr UINT IDS_FAILED_TIMER = 32795;
 constexpr UINT IDS_FAILED_OPEN_FILE = 32796;
 constexpr UINT ID_VIEW_NEU = 32797;
 constexpr UINT ID_ADJUST_RESIDUALS = 32801;
+constexpr UINT ID_SHOW_NEU_ERRORS = 32790;
 constexpr UINT ID_LOG_PHASE = 32802;
 constexpr UINT ID_PROCESS_WAAS = 32803;
 constexpr UINT ID_VIEW_IONO = 32804;
@@ -96,6 +97,8 @@ std::span<const SMenuPopup* const> MenuBar(int resourceId);
 // The menu bar of a view kind without pop-ups of its own, and the GPS L1 channel view's.
 std::span<const SMenuPopup* const> ViewMenuBar();
 std::span<const SMenuPopup* const> ChannelMenuBar();
+// The GPS solution view's.
+std::span<const SMenuPopup* const> GpsMenuBar();
 
 // The toolbar: id 0 is a separator. The short text is drawn as the button's face.
 struct SToolButton {

@@ -319,7 +319,7 @@ const SViewKind theViewKindTable[19] = {
      kNoOff},
     {"RCommand", "Receiver Command Page", kViewCommandId, res::ID_VIEW_COMMAND, kBaseDoc, res::ViewMenuBar, kNoOff},
     {"TextVw", "View of Text Messages", kViewTextId, res::ID_VIEW_TEXT, kBaseDoc, res::ViewMenuBar, kNoOff},
-    {"GPSVw", "View of GPS Solution", kViewGpsId, res::ID_VIEW_GPS, kBaseDoc, res::ViewMenuBar, kNoOff},
+    {"GPSVw", "View of GPS Solution", kViewGpsId, res::ID_VIEW_GPS, kBaseDoc, res::GpsMenuBar, kNoOff},
     {"AlmanVw", "View of Satellite Almanac", kViewAlmanacId, res::ID_VIEW_ALMANAC, kBaseDoc, res::ViewMenuBar,
      OffAlways(kSlotMsg98)},
     {"DbgMsgVw", "View of Debug Messages", kViewDebugId, res::ID_VIEW_DEBUG, kBaseDoc, res::ViewMenuBar,

@@ -33,6 +33,14 @@ public:
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // After the view joined its document and its frame exists.
     virtual void OnInitialUpdate() {}
+    // The MDI focus moved: `activate` TRUE to this view, FALSE away from it; both views named (either
+    // may be null).
+    virtual void OnActivateView(BOOL activate, CViewBase* activateView, CViewBase* deactiveView)
+    {
+        (void)activate;
+        (void)activateView;
+        (void)deactiveView;
+    }
 
     // The frame that holds the view joins it to its document, and parts them when it closes.
     void AttachDocument(CDocument* document);

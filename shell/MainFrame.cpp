@@ -222,7 +222,11 @@ void CMainFrame::ReportOpenFailure()
 {
     m_window.SetPaneText(ID_INDICATOR_PORT, kNotOpen);
     m_window.MessageBeep(MB_ICONEXCLAMATION);
-    m_window.MessageBox(Format("Couldn't Open %s", PortDisplayName().c_str()), "Failure", MB_ICONEXCLAMATION);
+    std::string text = Format("Couldn't Open %s", PortDisplayName().c_str());
+    // Another program reading the playback buffer is worth naming: the user can close it.
+    if (IsMemoryPort() && !m_playbackPort.Refusal().empty())
+        text += "\n" + m_playbackPort.Refusal();
+    m_window.MessageBox(text, "Failure", MB_ICONEXCLAMATION);
 }
 
 // The chosen row is no USB receiver (none is listed): the selected row names some other port.

@@ -8,7 +8,7 @@
 #include "decode/MsgSlots.h"
 #include "decode/TextDecoders.h"
 #include "shell/AutoConfigure.h"
-#include "platform/LeadingNumber.h"
+#include "platform/Numbers.h"
 #include "shell/UserLocation.h"
 
 #include <cstring>
@@ -156,7 +156,7 @@ void CMainFrame::TakeIdentityReply(const char* line)
     if (fields.size() > 1)
         m_unitText = std::string(fields[1]);
     if (fields.size() > 7)
-        m_armVersion = LeadingNumberOrZero(fields[7]);
+        m_armVersion = platform::LeadingNumberOrZero(fields[7]);
 }
 
 // ---------------------------------------------------------------------------------------------------

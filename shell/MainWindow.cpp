@@ -540,9 +540,30 @@ void CMainWindow::ReportCreateFailure()
 
 void CMainWindow::OnSubWindowActivated(QMdiSubWindow* sub)
 {
+    NotifyViewActivation(sub);
     auto* child = dynamic_cast<CChildFrame*>(sub);
     BuildMenuBar(child ? child->Template().GetResourceId() : res::IDR_MAINFRAME);
     UpdateTitle();
+}
+
+void CMainWindow::NotifyViewActivation(QMdiSubWindow* sub)
+{
+    // No frame active (the main window lost the focus, or the last frame closed) is no switch
+    // between views; the same frame active again is none either.
+    if (m_destroyed || !sub || sub == m_activeSub)
+        return;
+    auto viewOf = [](QMdiSubWindow* frame) -> CViewBase* {
+        auto* child = dynamic_cast<CChildFrame*>(frame);
+        auto* view = child ? dynamic_cast<CViewBase*>(child->View()) : nullptr;
+        return view && !view->IsWindowDestroyed() ? view : nullptr;
+    };
+    CViewBase* old = viewOf(m_activeSub.data());
+    m_activeSub = sub;
+    CViewBase* now = viewOf(sub);
+    if (old)
+        old->OnActivateView(FALSE, now, old);
+    if (now)
+        now->OnActivateView(TRUE, now, old);
 }
 
 void CMainWindow::UpdateTitle()

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -101,6 +102,8 @@ private:
     void BuildToolbar();
     void BuildStatusBars();
     void OnSubWindowActivated(QMdiSubWindow* sub);
+    // The view losing the MDI focus, then the one gaining it, are told of the switch.
+    void NotifyViewActivation(QMdiSubWindow* sub);
     void UpdateTitle();
     void ArrangeIcons();
     void DestroyFrame();
@@ -120,4 +123,5 @@ private:
     std::string m_titleSuffix;
     BoxHook m_boxHook;
     bool m_destroyed = false;
+    QPointer<QMdiSubWindow> m_activeSub; // the frame that last had the MDI focus
 };

@@ -10,6 +10,8 @@
 #include "shell/MainWindow.h"
 #include "shell/MsgTraceView.h"
 #include "views/ChannelViews.h"
+#include "views/ViewScatterPlot.h"
+#include "views/SolutionViews.h"
 #include "views/TextViews.h"
 
 #include <QApplication>
@@ -28,12 +30,15 @@ int main(int argc, char** argv)
     platform::CQtTimers timers;
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterScatterView();
+    RegisterSolutionViews();
     RegisterTextViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);
 
     SAppSeams seams = DefaultAppSeams();
+    InstallChartSeams(seams);
     seams.runAboutBox = [] {
         CAboutDlg dialog(QApplication::activeWindow());
         dialog.exec();

@@ -1,5 +1,6 @@
 // playback-feed: writes a file of raw receiver bytes into the playback buffer, as a recorder or a
 // live source would, for trying the playback input by hand and for its tests.
+#include "platform/DebugOutput.h"
 #include "ports/PlaybackProducer.h"
 
 #include <algorithm>
@@ -145,6 +146,11 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 
+    // The block's own reports (a bad ring index) are this tool's errors.
+    platform::SetDebugOutputSink([](std::string_view text) {
+        std::fprintf(stderr, "playback-feed: %.*s", int(text.size()), text.data());
+    });
+
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(o.file.c_str(), "rb"), &std::fclose);
     if (!file) {
         std::fprintf(stderr, "playback-feed: cannot open %s: %s\n", o.file.c_str(), std::strerror(errno));
@@ -178,6 +184,11 @@ int main(int argc, char** argv)
             break;
         }
         producer.Write(buffer.data(), n, o.drop, &g_stop);
+        if (producer.IndicesBad()) {
+            // Nothing will make room: the consumer's side of the block is broken (reported above).
+            rc = 1;
+            break;
+        }
         fed += n;
         if (o.rate)
             SleepUntil(start + std::chrono::microseconds(fed * 1000000ULL / o.rate));

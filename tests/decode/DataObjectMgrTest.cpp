@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 using namespace streambuilder;
@@ -19,21 +21,47 @@ TEST_F(ManagerTest, TableHoldsTheSlotsTheCallersName)
         const char* on;
         const char* off;
     };
+    // Every slot: a wrong command switches some other message, or none.
     const Case cases[] = {
         {0, &theDataObjectNMEA, "$JASC,GPGGA,1\r", "$JASC,GPGGA,0\r"},
+        {1, &theDataObjectRTCM, "$JASC,RTCM,1\r", "$JASC,RTCM,0\r"},
         {2, &theDataObjectReply, "", ""},
+        {3, &theDataObjectBinaryMsg1, "$JBIN,1,1\r", "$JBIN,1,0\r"},
+        {4, &theDataObjectBinaryMsg2, "$JBIN,2,1\r", "$JBIN,2,0\r"},
         {5, &theDataObjectBinaryMsg99, "$JBIN,99,1\r", "$JBIN,99,0\r"},
+        {6, &theDataObjectBinaryMsg98, "$JBIN,98,1\r", "$JBIN,98,0\r"},
+        {7, &theDataObjectBinaryMsg97, "$JBIN,97,1\r", "$JBIN,97,0\r"},
+        {8, &theDataObjectBinaryMsg96, "$JBIN,96,1\r", "$JBIN,96,0\r"},
+        {9, &theDataObjectBinaryMsg95, "$JBIN,95,1\r", "$JBIN,95,0\r"},
+        {10, &theDataObjectBinaryMsg94, "$JBIN,94,1\r", "$JBIN,94,0\r"},
         // Message 93 comes with message 95 and shares its switch.
         {11, &theDataObjectBinaryMsg93, "$JBIN,95,1\r", "$JBIN,95,0\r"},
+        {12, &theDataObjectBinaryMsg80, "$JBIN,80,1\r", "$JBIN,80,0\r"},
+        {13, &theDataObjectBinaryMsg91, "$JBIN,91,1\r", "$JBIN,91,0\r"},
         {14, &theDataObjectBinaryMsg10, "$JPLOT,SCAT,GPSL1CA,3,0\r", "$JPLOT,SCAT,GPSL1CA,0\r"},
         {15, &theDataObjectBinaryMsg11, "$JRXAIF,SCAT,COUNTS,AIF_A\r", "$JRXAIF,SCAT,COUNTS,OFF\r"},
         {16, &theDataObjectBinaryMsg12, "$JPLOT,STRIP,GPSL1CA,1,0,0\r", "$JPLOT,STRIP,GPSL1CA,0\r"},
+        {17, &theDataObjectBinaryMsg100, "$JBIN,100,1\r", "$JBIN,100,0\r"},
+        {18, &theDataObjectBinaryMsg71, "$JBIN,71,1\r", "$JBIN,71,0\r"},
+        {19, &theDataObjectBinaryMsg76, "$JBIN,76,1\r", "$JBIN,76,0\r"},
+        {20, &theDataObjectBinaryMsg89, "$JBIN,89,1\r", "$JBIN,89,0\r"},
+        {21, &theDataObjectBinaryMsg61, "$JBIN,61,1\r", "$JBIN,61,0\r"},
+        {22, &theDataObjectBinaryMsg65, "$JBIN,65,1\r", "$JBIN,65,0\r"},
+        {23, &theDataObjectBinaryMsg66, "$JBIN,66,1\r", "$JBIN,66,0\r"},
+        {24, &theDataObjectBinaryMsg69, "$JBIN,69,1\r", "$JBIN,69,0\r"},
+        {25, &theDataObjectBinaryMsg59, "$JBIN,59,1\r", "$JBIN,59,0\r"},
+        {26, &theDataObjectBinaryMsg49, "$JBIN,49,1\r", "$JBIN,49,0\r"},
+        {27, &theDataObjectBinaryMsg34, "$JBIN,34,1\r", "$JBIN,34,0\r"},
+        {28, &theDataObjectBinaryMsg35, "$JBIN,35,1\r", "$JBIN,35,0\r"},
         {29, &theDataObjectBinaryMsg39, "$JBIN,39,1\r", "$JBIN,39,0\r"},
+        {30, &theDataObjectBinaryMsg36, "$JBIN,36,1\r", "$JBIN,36,0\r"},
+        {31, &theDataObjectBinaryMsg101, "$JBIN,101,1\r", "$JBIN,101,0\r"},
+        {32, &theDataObjectBinaryMsg102, "$JBIN,102,1\r", "$JBIN,102,0\r"},
         {33, &theDataObjectDebug, "$JASC,X,1\r", "$JASC,X,0\r"},
         {34, &theDataObjectDiag1, "$JASC,D1,1\r", "$JASC,D1,0\r"},
         {35, &theDataObjBeaconRply, "", ""},
     };
-    EXPECT_EQ(theDataObjectMgr.GetCount(), 36);
+    ASSERT_EQ(theDataObjectMgr.GetCount(), int(std::size(cases)));
     EXPECT_EQ(theDataObjectMgr.GetLongestHeader(), 8);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);

@@ -5,7 +5,7 @@ if(PELMORA_FUZZ)
     # passes (-fsanitize=fuzzer-no-link,address,undefined).
     add_executable(decode_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/decode_fuzz.cpp)
     target_include_directories(decode_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(decode_fuzz PRIVATE decode_msgs pelmora_warnings)
+    target_link_libraries(decode_fuzz PRIVATE decode_test_support pelmora_warnings)
     target_link_options(decode_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     return()
 endif()

@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "platform/DebugOutput.h"
+
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
@@ -7,8 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,4 +145,66 @@ TEST_F(ProfileTest, DefaultPathFollowsXdgConfigHome)
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(ProfileTest, AnythingButARegularFileReadsAsDefaultsWithOneDebugLine)
+{
+    struct SCase {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+    };
+    const SCase cases[] = {
+        // Opened the ordinary way, a FIFO with no writer blocks the reader for ever.
+        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        {"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
+        {"a link to a device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText("");
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_TRUE(c.make(path));
+        std::vector<std::string> debug;
+        auto previous = platform::SetDebugOutputSink([&](std::string_view t) { debug.emplace_back(t); });
+        platform::CProfile p(path);
+        EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 2);
+        EXPECT_EQ(p.GetString("CommSettings", "Name", "none"), "none");
+        EXPECT_FALSE(p.WriteInt("CommSettings", "Port", 3)) << "not replaced by a file of ours";
+        platform::SetDebugOutputSink(std::move(previous));
+        EXPECT_EQ(debug, std::vector<std::string>{"profile " + path + " is not a regular file: defaults used\n"});
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << "left as it was";
+        std::filesystem::remove_all(path);
+    }
+}
+
+TEST_F(ProfileTest, ARewriteUpdatesALinksTargetAndKeepsThePermissionBits)
+{
+    SetText("[S]\nk=1\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    // A relative link through a second link, as a user's dotfiles set-up might have it.
+    const std::string link1 = dir + "/link1.ini", link2 = dir + "/link2.ini";
+    ASSERT_EQ(::symlink("sub/pelmora.ini", link1.c_str()), 0);
+    ASSERT_EQ(::symlink(link1.c_str(), link2.c_str()), 0);
+
+    platform::CProfile p(link2);
+    EXPECT_EQ(p.GetInt("S", "k", 0), 1);
+    ASSERT_TRUE(p.WriteInt("S", "k", 2));
+    EXPECT_EQ(Text(), "[S]\nk=2\n") << "the target has the new value";
+    struct stat st {};
+    ASSERT_EQ(::lstat(link2.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat(link1.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // Without a link too.
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    platform::CProfile direct(path);
+    ASSERT_TRUE(direct.WriteInt("S", "k", 3));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(p.GetInt("S", "k", 0), 3);
 }

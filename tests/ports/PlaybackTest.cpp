@@ -412,6 +412,67 @@ TEST_F(PlaybackTest, TheConsumerFieldHoldsOurProcessWhileAttached)
     EXPECT_EQ(raw.Consumer(), 4242u);
 }
 
+// A process id that no process has any more: a child that has been reaped.
+DWORD GonePid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return DWORD(child);
+}
+
+TEST_F(PlaybackTest, AConsumerFieldHeldByAnotherLiveProcessRefusesTheOpen)
+{
+    // Someone else keeps the block, so the field survives our opens.
+    CPlaybackProducer producer(name);
+    std::string error;
+    ASSERT_TRUE(producer.Open(error)) << error;
+    CRawBlock raw(name);
+    ASSERT_TRUE(raw.Map());
+
+    const DWORD other = DWORD(getppid()); // runs as long as we do
+    raw.Set(playback::kConsumerOffset, other);
+    CMemoryMappedPort port(name);
+    EXPECT_FALSE(port.Open());
+    EXPECT_FALSE(port.IsOpen());
+    const std::string refusal = "The playback buffer is in use by process " + std::to_string(other) + ".";
+    EXPECT_EQ(port.Refusal(), refusal);
+    EXPECT_NE(Debug().find(refusal), std::string::npos);
+    CFrameStandIn frame(port);
+    port.Attach(frame.Handle());
+    EXPECT_FALSE(port.IsAttached());
+    EXPECT_EQ(raw.Consumer(), other) << "a refused open attaches nothing";
+    EXPECT_FALSE(port.Close());
+    EXPECT_EQ(raw.Consumer(), other);
+
+    // A field that may be taken: its process is gone, or it is our own.
+    for (const DWORD stale : {GonePid(), DWORD(getpid()), DWORD(0xFFFFFFFFu)}) {
+        SCOPED_TRACE(stale);
+        raw.Set(playback::kConsumerOffset, stale);
+        ASSERT_TRUE(port.Open());
+        EXPECT_EQ(port.Refusal(), "");
+        port.Attach(frame.Handle());
+        EXPECT_TRUE(port.IsAttached());
+        EXPECT_EQ(raw.Consumer(), DWORD(getpid()));
+        ASSERT_EQ(producer.WriteSome("ab", 2), 2u);
+        EXPECT_TRUE(PumpUntil([&] { return frame.received.size() == 2; }));
+        frame.received.clear();
+        EXPECT_TRUE(port.Close());
+    }
+
+    // Another consumer that came between our open and our attach keeps its place.
+    ASSERT_TRUE(port.Open());
+    raw.Set(playback::kConsumerOffset, other);
+    port.Attach(frame.Handle());
+    EXPECT_FALSE(port.IsAttached());
+    EXPECT_EQ(port.Refusal(), refusal);
+    EXPECT_EQ(raw.Consumer(), other);
+    EXPECT_TRUE(port.Close());
+    EXPECT_EQ(raw.Consumer(), other);
+}
+
 // ---- producer and consumer in one process ----
 
 TEST_F(PlaybackTest, TheProducerWakesOnlyAnAttachedConsumer)
@@ -589,6 +650,26 @@ TEST_F(PlaybackTest, WithoutAConsumerTheToolGivesUpWaitingAndWritesNothing)
     EXPECT_EQ(feed.ExitCode(), 1);
     EXPECT_EQ(feed.Output(), Summary(0, 0) + "0\n");
     EXPECT_NE(feed.Errors().find("no consumer"), std::string::npos);
+}
+
+TEST_F(PlaybackTest, TheToolEndsOnABadRingIndexInsteadOfWaitingForRoom)
+{
+    WriteInput(Pattern(1000, 6));
+    // The block is held, so the tool keeps the bad index it finds.
+    CMemoryMappedPort port(name);
+    ASSERT_TRUE(port.Open());
+    CRawBlock raw(name);
+    ASSERT_TRUE(raw.Map());
+    raw.Set(playback::kReadIndexOffset, 70000);
+
+    CFeedProcess feed;
+    ASSERT_TRUE(feed.Start({"--name", name, inputFile}));
+    ASSERT_TRUE(WaitFor([&] { return feed.Exited(); }));
+    EXPECT_EQ(feed.ExitCode(), 1);
+    EXPECT_EQ(feed.Output(), Summary(0, 0) + "0\n");
+    const std::string errors = feed.Errors();
+    EXPECT_EQ(errors, "playback-feed: <PB-INDEX> bad index: write 0, read 70000\n") << "reported once";
+    EXPECT_EQ(raw.WriteIndex(), 0u);
 }
 
 TEST_F(PlaybackTest, TheToolRefusesBadNumbers)

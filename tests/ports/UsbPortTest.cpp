@@ -345,6 +345,11 @@ TEST(UsbPortOpenTest, APortThatDidNotOpenHasNoThreads)
         EXPECT_FALSE(none.IsOpened());
         char buffer[8];
         EXPECT_EQ(none.Read(buffer, 7), IUsbPort::kShortTransfer);
+        // A command given to it goes nowhere and is not reported as sent.
+        EXPECT_EQ(none.Write("$JI\r", 4), IUsbPort::kShortTransfer);
+        EXPECT_EQ(none.LastCount(), 0);
+        EXPECT_EQ(none.Status(), 0);
+        EXPECT_EQ(none.Write("$JI\r", 4), IUsbPort::kShortTransfer) << "no status refuses it either way";
         CUsbPort missing(1, std::string("/nonexistent/bus/usb/001/002"));
         EXPECT_FALSE(missing.IsOpened());
         CUsbPort empty(1, std::string());

@@ -158,11 +158,11 @@ TEST_F(AppWindowTest, OneFramePerKindAndTheMenuFollowsTheActiveKind)
     ASSERT_NE(Active(), nullptr);
     EXPECT_EQ(Active()->Template().GetResourceId(), 137);
     EXPECT_EQ(window->MenuResourceId(), 137);
-    EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "&Window", "&Help"}));
+    EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "Co&nfigure", "&Window", "&Help"}));
     EXPECT_EQ(window->windowTitle(), "Pelmora - View of GPS Solution");
 
     // The window menu lists the open frames, the active one checked.
-    QMenu* windowMenu = window->menuBar()->actions()[3]->menu();
+    QMenu* windowMenu = window->menuBar()->actions()[4]->menu();
     emit windowMenu->aboutToShow();
     QStringList entries;
     for (QAction* a : windowMenu->actions())
@@ -189,7 +189,7 @@ TEST_F(AppWindowTest, OneFramePerKindAndTheMenuFollowsTheActiveKind)
 
 TEST_F(AppWindowTest, SwitchingKindsReusesTheMenus)
 {
-    ASSERT_TRUE(Start()); // the channel view (own menu) and the solution view (the common one)
+    ASSERT_TRUE(Start()); // the channel view and the solution view, each with a menu of its own
     const auto menus = [&] { return window->findChildren<QMenu*>().size(); };
     EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_CHANNEL));
     EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_GPS));
@@ -198,11 +198,11 @@ TEST_F(AppWindowTest, SwitchingKindsReusesTheMenus)
         EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_CHANNEL));
         EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "&Options", "&Window", "&Help"}));
         EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_GPS));
-        EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "&Window", "&Help"}));
+        EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "Co&nfigure", "&Window", "&Help"}));
     }
     EXPECT_EQ(menus(), settled);
     // A reused menu still refreshes its window list and command states when it opens.
-    QMenu* windowMenu = window->menuBar()->actions()[3]->menu();
+    QMenu* windowMenu = window->menuBar()->actions()[4]->menu();
     emit windowMenu->aboutToShow();
     emit windowMenu->aboutToShow();
     int listed = 0;

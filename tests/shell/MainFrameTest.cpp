@@ -262,7 +262,7 @@ TEST_F(MainFrameTest, APortThatDoesNotOpenIsReportedAndLeftClosed)
         int port;
         DWORD baud;
         std::function<void()> prepare;
-        const char* text;
+        std::string text;
     };
     int heldBlock = -1; // a block that someone else holds open
     const SCase cases[] = {
@@ -281,6 +281,16 @@ TEST_F(MainFrameTest, APortThatDoesNotOpenIsReportedAndLeftClosed)
              ASSERT_EQ(flock(heldBlock, LOCK_SH), 0);
          },
          "Couldn't Open Memory"},
+        {"a playback block another running program reads", kMemoryPortNumber, 19200,
+         [this, &heldBlock] {
+             heldBlock = shm_open(blockName.c_str(), O_RDWR | O_CREAT, 0600);
+             ASSERT_GE(heldBlock, 0);
+             ASSERT_EQ(ftruncate(heldBlock, playback::kBlockSize), 0);
+             ASSERT_EQ(flock(heldBlock, LOCK_SH), 0);
+             const DWORD other = DWORD(getppid());
+             ASSERT_EQ(pwrite(heldBlock, &other, 4, playback::kConsumerOffset), 4);
+         },
+         ("Couldn't Open Memory\nThe playback buffer is in use by process " + std::to_string(getppid()) + ".")},
         {"a USB device that does not open", kUsbPortNumber, 19200,
          [this] {
              thePortList = {SSerInfo{"/dev/null", "USB1", "Receiver USB", TRUE, ""}};

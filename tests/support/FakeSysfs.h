@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace testsupport {
@@ -26,11 +27,18 @@ public:
     // Back to a tree with no ttys and no USB devices.
     void Clear()
     {
-        std::system(("rm -rf '" + root + "'").c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
         Dir(root + "/class/tty");
         Dir(root + "/bus/usb/devices");
     }
-    void Dir(const std::string& path) { std::system(("mkdir -p '" + path + "'").c_str()); }
+    void Dir(const std::string& path)
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+        if (ec)
+            ADD_FAILURE() << path << ": " << ec.message();
+    }
     void File(const std::string& path, const std::string& text)
     {
         Dir(path.substr(0, path.rfind('/')));

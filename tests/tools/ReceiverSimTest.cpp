@@ -133,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         SCommandCase{true, "$JOFF,OTHER\r", "$>JOFF,OTHER,OK", "GPGGA", 1000},
         SCommandCase{false, "$JASC,HEHDT,1\r", "$>JASC,HEHDT,1,OK", "HEHDT", 1000},
         SCommandCase{false, "$JASC,GPVTG,1\r", "$>JASC,GPVTG,1,OK", "GPVTG", 1000},
+        SCommandCase{false, "$JPOS\r", "$>JPOS,OK", "1", 0},
+        SCommandCase{false, "$JPOS,X\r", "$>ERROR,Unknown command,$JPOS,X", "1", 0},
         SCommandCase{true, "$JT\r", "$>JT,PLM2", "1", 1000},
         SCommandCase{false, "$JAGE,60\r", "$>JAGE,60,OK", "1", 0},
         SCommandCase{false, "$JAGE,5\r", "$>JAGE,5,ERROR,Bad age", "1", 0},
@@ -157,6 +159,30 @@ TEST(SimCommands, ShowSaveAndAgeAnswerInSeveralLines)
     EXPECT_EQ(Send(sim, "$JAGE\r"), "$>JAGE,90\r\n");
     EXPECT_EQ(Send(sim, "$JSAVE\r"), "$>Saving Configuration.  Please Wait...\r\n$>Save Complete\r\n");
     EXPECT_EQ(sim.Replies(), 14u);
+}
+
+TEST(SimCommands, PositionQueriesAreCounted)
+{
+    CSimReceiver sim{SSimConfig{}};
+    Send(sim, "$JPOS\r");
+    Send(sim, "$jpos\r\n");
+    Send(sim, "$JPOS,1\r");
+    EXPECT_EQ(sim.PositionQueries(), 2u);
+}
+
+TEST(SimOutput, NavModeHighBitForPartOfEveryMinute)
+{
+    // Bit 7 of message 1's navigation-mode word in the last 15 s of each minute; mode 4 always.
+    const struct {
+        long long second;
+        WORD word;
+    } cases[] = {{0, 4}, {44, 4}, {45, 0x84}, {59, 0x84}, {60, 4}, {1000000 * 60LL + 50, 0x84}};
+    for (const auto& c : cases) {
+        SEpoch e;
+        e.gpsSecond = c.second;
+        const Payload p = BuildMsg1(e);
+        EXPECT_EQ(le::U16(p.data(), layout::msg1::kNavMode), c.word) << c.second;
+    }
 }
 
 TEST(SimCommands, ScatterCommandNamesChannelSignalAndComponent)

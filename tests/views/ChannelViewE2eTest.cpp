@@ -12,8 +12,8 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/SimOnPty.h"
 #include "views/ChannelViews.h"
-#include "SimOnPty.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -24,8 +24,8 @@
 
 namespace {
 
-using viewtest::Clock;
-using viewtest::CSimOnPty;
+using testsupport::Clock;
+using testsupport::CSimOnPty;
 
 // Message 2 is the main frame's to ask for as well (on the same turns); 99 and 89 only the view
 // asks for while no log is open.

@@ -21,7 +21,7 @@
 #include "tests/support/QtTestApp.h"
 #include "views/ChannelViews.h"
 #include "views/TableViews.h"
-#include "SimOnPty.h"
+#include "tests/support/SimOnPty.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -33,8 +33,8 @@
 
 namespace {
 
-using viewtest::Clock;
-using viewtest::CSimOnPty;
+using testsupport::Clock;
+using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
 
 // Any data row of column 1 showing a value (not the dashes, nor the empty text before a first update).

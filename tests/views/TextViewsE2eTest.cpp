@@ -17,8 +17,8 @@
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/SimOnPty.h"
 #include "views/TextViews.h"
-#include "SimOnPty.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,8 +33,8 @@
 
 namespace {
 
-using viewtest::Clock;
-using viewtest::CSimOnPty;
+using testsupport::Clock;
+using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
 
 class TextViewsE2eTest : public ::testing::Test {

@@ -15,7 +15,9 @@
 #include "tests/shell/AppTestSupport.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/views/ProgramApp.h"
 #include "views/ChannelViews.h"
+#include "views/SolutionViews.h"
 #include "views/TextViews.h"
 #include "views/ViewRequests.h"
 
@@ -39,6 +41,8 @@ void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
+    RegisterScatterView();
+    RegisterSolutionViews();
     RegisterTextViews();
 }
 
@@ -62,7 +66,7 @@ private:
     CViewRequests m_requests;
 };
 
-class ViewLifeTest : public ::testing::Test {
+class ViewLifeTest : public ::testing::Test, protected testsupport::CProgramApp {
 protected:
     static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_tests"); }
     void SetUp() override
@@ -82,20 +86,6 @@ protected:
         ResetDecodersToStart();
     }
 
-    BOOL Start(std::vector<const char*> args = {})
-    {
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            window = w.get();
-            return w;
-        });
-        args.insert(args.begin(), "pelmora");
-        return app->InitInstance(int(args.size()), args.data());
-    }
     CChildFrame* Active() const { return dynamic_cast<CChildFrame*>(window->MdiArea()->activeSubWindow()); }
     void CloseAll()
     {
@@ -104,13 +94,6 @@ protected:
         ASSERT_TRUE(testsupport::SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 10000,
                                            testsupport::EDeferredDeletes::kRun));
     }
-
-    apptest::CScopedProfile profile;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(ViewLifeTest, EveryViewOpensFromItsCommandAndFromOpenWindows)

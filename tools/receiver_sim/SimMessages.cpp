@@ -113,6 +113,14 @@ void PutGpsRecord(BYTE* rec, int channel, const STrack& t, CSimRandom& rng)
     le::PutS16(rec, R::kNco, S16(rng.Gauss() * 300.0));
 }
 
+// Navigation mode 4 (3-D with SBAS corrections); bit 7 set in the last 15 s of every minute, so a
+// viewer sees the flag come and go.
+WORD NavModeWord(const SEpoch& e)
+{
+    const long long secondOfMinute = ((e.gpsSecond % 60) + 60) % 60;
+    return WORD(4 | (secondOfMinute >= 45 ? 0x80 : 0));
+}
+
 } // namespace
 
 int SimPayloadLength(int id)
@@ -138,7 +146,7 @@ Payload BuildMsg1(const SEpoch& e)
     le::PutF32(d, kVelEast, float(e.velEast));
     le::PutF32(d, kVelUp, float(e.velUp));
     le::PutF32(d, kPosStdDev, float(e.sigmaM));
-    le::PutU16(d, kNavMode, 4); // 3-D with SBAS corrections
+    le::PutU16(d, kNavMode, NavModeWord(e));
     le::PutU16(d, kDiffAge, 0); // take the byte
     return p;
 }
@@ -413,7 +421,7 @@ Payload BuildMsg80(int prn, long long gpsSecond, const CSbasBroadcast& sbas, int
     return p;
 }
 
-Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, CSimRandom& rng)
+Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, double& tonePhase, CSimRandom& rng)
 {
     using namespace layout::msg10;
     Payload p = Sized(kId);
@@ -425,7 +433,9 @@ Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, 
     const double sigma = 1000.0;
     const double amplitude = snrDb > 0 ? sigma * std::pow(10.0, (snrDb - 10.0) / 20.0) : 0.0;
     const double cyclesPerBlock = 3.0;
-    const double phase0 = 2.0 * kPi * rng.Uniform();
+    // The tone runs on from the last block, so a spectrum over many blocks shows one clean line.
+    const double phase0 = tonePhase;
+    tonePhase = std::fmod(phase0 + 2.0 * kPi * cyclesPerBlock, 2.0 * kPi);
     for (int i = 0; i < kSampleCount; ++i) {
         const double ph = phase0 + 2.0 * kPi * cyclesPerBlock * i / kSampleCount;
         le::PutS16(d, kInPhase + 2 * std::size_t(i), S16(amplitude * std::cos(ph) + sigma * rng.Gauss()));

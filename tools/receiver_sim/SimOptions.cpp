@@ -40,7 +40,7 @@ const char* SimUsage()
            "                    [--all] [--drift MPS] [--noise P] [--drop P] [--garbage] [--hangup S]\n"
            "                    [--l2-mm-from S]\n"
            "       receiver-sim --record FILE --seconds S [--seed N] [--start WEEK,SECONDS] [faults]\n"
-           "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF,\n"
+           "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF, $JPOS,\n"
            "$JT, $JSHOW[,CONF|GP], $JSAVE, $JAGE[,n] and $J4STRING[,r][,OTHER] (all off, then GPGGA, GPVTG,\n"
            "GPGSA and GPZDA at 1 Hz).\n";
 }

@@ -315,6 +315,8 @@ void CSimReceiver::HandleCommand(std::string command)
         else
             return fail("Bad argument");
         ok();
+    } else if (f[0] == "$JPOS" && f.size() == 1) {
+        AcknowledgePositionQuery(echo);
     } else {
         Reply("ERROR,Unknown command," + Printable(command));
     }
@@ -381,6 +383,12 @@ void CSimReceiver::Show(const std::string& subset)
     } else {
         Reply("JSHOW," + Printable(subset) + ",ERROR,Unknown subset");
     }
+}
+
+void CSimReceiver::AcknowledgePositionQuery(const std::string& echo)
+{
+    ++m_positionQueries;
+    Reply(echo + ",OK");
 }
 
 void CSimReceiver::Track(std::vector<STrack>& tracks, SChannelBank& bank, const std::vector<SSatView>& visible,
@@ -515,7 +523,7 @@ void CSimReceiver::Emit(int output, const SEpoch& e)
             if (!e.sbas[i].idle)
                 frame(id, BuildMsg80(e.sbas[i].view.id, e.gpsSecond, *m_sbas, int(i)));
         break;
-    case 10: frame(id, BuildMsg10(e, m_scatterChannel, m_scatterSignal, m_scatterDataPilot, rng)); break;
+    case 10: frame(id, BuildMsg10(e, m_scatterChannel, m_scatterSignal, m_scatterDataPilot, m_scatterTonePhase, rng)); break;
     default: frame(id, BuildOpaque(id, e, rng)); break;
     }
     if (id == 0) {

@@ -59,6 +59,8 @@ public:
     // Messages (frames or lines) an output has produced; message 39 counts its three sub-types.
     std::uint64_t Emitted(int output) const;
     std::uint64_t Replies() const { return m_replies; }
+    // "$JPOS" commands received (each acknowledged).
+    std::uint64_t PositionQueries() const { return m_positionQueries; }
 
     // The "$>JI," reply line without its CR LF.
     std::string IdentityReply() const;
@@ -80,6 +82,7 @@ private:
 
     void HandleCommand(std::string command);
     void Reply(const std::string& text);
+    void AcknowledgePositionQuery(const std::string& echo);
     // "$JT", "$JSHOW", "$JSAVE", "$JAGE" and "$J4STRING" (fields upper-cased); false for other commands.
     bool ConfigCommand(const std::vector<std::string>& f, const std::string& echo);
     // The "$JSHOW" lines: all settings and outputs, or one summary line for CONF or GP.
@@ -107,6 +110,8 @@ private:
     int m_scatterChannel = 3;
     int m_scatterSignal = 0;
     int m_scatterDataPilot = 0;
+    double m_scatterTonePhase = 0.0;
+    std::uint64_t m_positionQueries = 0;
 };
 
 } // namespace receiver_sim

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace viewtest {
+namespace testsupport {
 
 using Clock = std::chrono::steady_clock;
 
@@ -123,4 +123,4 @@ private:
     std::vector<SCommand> m_commands;
 };
 
-} // namespace viewtest
+} // namespace testsupport

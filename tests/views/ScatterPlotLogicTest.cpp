@@ -1,0 +1,407 @@
+#include "views/ScatterPlotLogic.h"
+
+#include "chart/ChartApi.h"
+#include "platform/MessageBox.h"
+#include "tests/support/FileText.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace scatter;
+using Log = std::vector<std::string>;
+
+namespace {
+
+// Records the ten operations (and the repaint) as text.
+class CRecordingChart : public IScatterChartOps {
+public:
+    bool loaded = true;
+    bool createFails = false;
+    int busyReads = 0;     // how many reads of 2916 answer "busy"
+    int busyPolls = 0;
+    Log log;
+    HCHART handle = reinterpret_cast<HCHART>(&handleTarget);
+
+    bool IsLibraryLoaded() override { return loaded; }
+    HCHART Create(int type, DWORD style, const RECT& rc, int id) override
+    {
+        Note("Create", type, style == kChartStyleVisible ? "WS_VISIBLE" : "?", rc.left, rc.top, rc.right,
+             rc.bottom, id);
+        return createFails ? nullptr : handle;
+    }
+    void Destroy(HCHART c) override { Note("Destroy", Mine(c)); }
+    void SetInt(HCHART c, int p, int v) override { Note("SetInt", Mine(c), p, v); }
+    int GetInt(HCHART c, int p) override
+    {
+        ++busyPolls;
+        EXPECT_EQ(p, chartprop::kBusy);
+        EXPECT_TRUE(Mine(c));
+        return busyReads-- > 0 ? 1 : 0;
+    }
+    void SetCellEx(HCHART c, int p, int a, int b, int v) override { Note("SetCellEx", Mine(c), p, a, b, v); }
+    void SetText(HCHART c, int p, const std::string& t) override { Note("SetText", Mine(c), p, "'" + t + "'"); }
+    void SetCell(HCHART c, int p, int cell, int v) override { Note("SetCell", Mine(c), p, cell, v); }
+    void SetArray(HCHART c, int p, const void* values, int count) override
+    {
+        std::ostringstream s;
+        if (chartprop::IsFloatArray(p)) {
+            const auto* f = static_cast<const float*>(values);
+            s << "float[" << count << "]";
+            if (count > 0)
+                s << " " << f[0] << ".." << f[count - 1];
+            floats[p].assign(f, f + count);
+        } else {
+            s << *static_cast<const double*>(values);
+            EXPECT_EQ(count, 1);
+        }
+        Note("SetArray", Mine(c), p, s.str());
+    }
+    void Reinitialize(HCHART c) override { Note("Reinitialize", Mine(c)); }
+    void ResetImage(HCHART c, int w, int h) override { Note("ResetImage", Mine(c), w, h); }
+    void Invalidate(HCHART c) override { Note("invalidate", Mine(c)); }
+
+    std::map<int, std::vector<float>> floats;
+
+private:
+    int handleTarget = 0;
+    bool Mine(HCHART c) const { return c == handle; }
+    template <typename... A>
+    void Note(const char* op, A... args)
+    {
+        std::ostringstream s;
+        s << op;
+        ((s << ' ' << Text(args)), ...);
+        log.push_back(s.str());
+    }
+    template <typename T>
+    static std::string Text(T v)
+    {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+    // Every call after create names the chart; a stray handle shows as "bad".
+    static std::string Text(bool mine) { return mine ? "" : "bad"; }
+};
+
+class CFakeForm : public IScatterForm {
+public:
+    std::map<int, std::string> texts;
+    std::map<int, bool> enabled;
+    Log boxes, sent, switched;
+    std::string chosenPath;
+    SScatterReadouts shown;
+    int readoutsShown = 0;
+
+    std::string GetControlText(int id) override { return texts[id]; }
+    void SetControlText(int id, const std::string& t) override { texts[id] = t; }
+    void EnableControl(int id, bool e) override { enabled[id] = e; }
+    void ShowReadouts(const SScatterReadouts& r) override { shown = r, ++readoutsShown; }
+    int MessageBox(const std::string& text, const std::string&, UINT type) override
+    {
+        boxes.push_back(text + (type == MB_ICONERROR ? " (error)" : ""));
+        return IDOK;
+    }
+    bool ChooseSampleFile(std::string& path) override
+    {
+        path = chosenPath;
+        return !chosenPath.empty();
+    }
+    void SendToReceiver(const std::string& c) override { sent.push_back(c); }
+    void SwitchMessage10(bool on) override { switched.push_back(on ? "on" : "off"); }
+    RECT ChartFrameRect() override { return {0, 0, 300, 200}; }
+    COLORREF ButtonFaceColour() override { return RGB(240, 240, 240); }
+};
+
+struct ScatterFixture : testing::Test {
+    CFakeForm form;
+    CRecordingChart chart;
+    CScatterPlotLogic logic{form, chart};
+
+    void Feed(int count, float i = 1000.0f, float q = 0.0f, int channel = 3, int signal = 0, int dp = 0)
+    {
+        std::vector<float> is(std::size_t(count), i), qs(std::size_t(count), q);
+        logic.OnSamples(is.data(), qs.data(), count, channel, signal, dp);
+    }
+};
+
+// The chart's set-up, then the scatter mode's titles and ranges.
+const Log kCreationLog = {
+    "Create 304 WS_VISIBLE 0 0 300 200 1078",
+    "SetInt  2115 1", "SetInt  2120 1024",
+    "SetCellEx  2135 0 0 0", "SetCellEx  2135 0 1 0", "SetCellEx  2135 0 2 0", "SetCellEx  2135 0 3 0",
+    "SetCellEx  2140 0 0 0", "SetCellEx  2140 0 1 0", "SetCellEx  2140 0 2 0", "SetCellEx  2140 0 3 0",
+    "SetInt  2703 0", "SetInt  2672 2", "SetText  2110 ''", "SetInt  3653 1", "SetInt  2632 0", "SetInt  3022 0",
+    "SetInt  2180 0", "SetInt  2155 1", "SetInt  2574 1", "SetInt  2938 1",
+    "SetCell  2190 0 12976128", // RGB(0, 0, 198)
+    "SetInt  2320 15790320",        // the button face
+    "SetInt  3178 8", "SetInt  2122 1", "SetInt  2450 1", "SetInt  2490 1", "SetInt  2530 1", "SetInt  3177 1",
+    "SetInt  2435 0", "SetText  2525 'Times New Roman'", "SetArray  3268 -99999", "SetArray  3656 -99999",
+    "SetInt  3090 2", "SetInt  3282 3", "SetInt  3652 1", "SetInt  3069 1", "SetInt  3154 1",
+    "SetText  2105 'Scatter Plot'", "SetText  3005 'Q'", "SetText  3000 'I'",
+    "SetInt  3050 3", "SetArray  3055 -4000", "SetArray  3060 4000",
+    "SetInt  3615 3", "SetArray  3620 -4000", "SetArray  3625 4000", "SetInt  3090 2",
+};
+
+TEST_F(ScatterFixture, CreationCallsAreTheSetUpThenScatterTitlesAndRanges)
+{
+    logic.OnInitialUpdate();
+    EXPECT_EQ(chart.log, kCreationLog);
+    EXPECT_EQ(logic.Chart(), chart.handle);
+    EXPECT_EQ(form.switched, Log{"on"});
+    EXPECT_EQ(form.texts[kIdChannel], "3");
+    EXPECT_EQ(form.texts[kIdSignal], "GPSL1CA");
+    EXPECT_EQ(form.texts[kIdDataPilot], "DATA");
+}
+
+TEST_F(ScatterFixture, WithoutTheLibraryNoChartCallIsMade)
+{
+    chart.loaded = false;
+    logic.OnInitialUpdate();
+    logic.OnTogglePlotMode();
+    Feed(20000);
+    logic.OnDestroy();
+    EXPECT_TRUE(chart.log.empty());
+    EXPECT_EQ(chart.busyPolls, 0);
+    EXPECT_EQ(form.texts[kIdPlotMode], "Scatter Plot");
+    EXPECT_EQ(form.switched, (Log{"on", "off"}));
+    EXPECT_EQ(form.shown.channel, 3); // the read-outs still work
+}
+
+TEST_F(ScatterFixture, FailedCreateLeavesNoChart)
+{
+    chart.createFails = true;
+    logic.OnInitialUpdate();
+    Feed(100);
+    logic.OnDestroy();
+    EXPECT_EQ(chart.log, Log{kCreationLog.front()});
+}
+
+TEST_F(ScatterFixture, ToggleSetsTheOtherModesTitlesRangesAndButton)
+{
+    logic.OnInitialUpdate();
+    chart.log.clear();
+    logic.OnTogglePlotMode();
+    EXPECT_TRUE(logic.IsSpectral());
+    EXPECT_EQ(chart.log, (Log{"SetText  2105 'Spectral Plot'", "SetText  3005 'Magnitude (dB)'",
+                              "SetText  3000 'Frequency (Hz)'", "SetInt  3050 3", "SetArray  3055 10",
+                              "SetArray  3060 60", "SetInt  3615 3", "SetArray  3620 -500", "SetArray  3625 500",
+                              "SetInt  3090 0"}));
+    EXPECT_EQ(form.texts[kIdPlotMode], "Scatter Plot");
+    chart.log.clear();
+    logic.OnTogglePlotMode();
+    EXPECT_EQ(Log(kCreationLog.end() - 10, kCreationLog.end()), chart.log);
+    EXPECT_EQ(form.texts[kIdPlotMode], "Spectral Plot");
+}
+
+TEST_F(ScatterFixture, ScatterSendsIToTheXAxisAndQToTheY)
+{
+    logic.OnInitialUpdate();
+    chart.log.clear();
+    const float i[] = {1000, -200}, q[] = {-1000, 300};
+    logic.OnSamples(i, q, 2, 3, 0, 0);
+    EXPECT_EQ(chart.log, (Log{"SetArray  3658 float[2] -1000..300", "SetArray  3276 float[2] 1000..-200",
+                              "Reinitialize ", "ResetImage  0 0", "invalidate "}));
+}
+
+TEST_F(ScatterFixture, SpectrumIsSetOncePerTenBlocksButRedrawnEveryUpdate)
+{
+    logic.OnInitialUpdate();
+    logic.OnTogglePlotMode();
+    chart.log.clear();
+    Feed(6400);
+    Feed(3839); // 10239
+    EXPECT_EQ(logic.SpectralCount(), 10239);
+    const Log redraw = {"Reinitialize ", "ResetImage  0 0", "invalidate "};
+    Log expected = redraw;
+    expected.insert(expected.end(), redraw.begin(), redraw.end());
+    EXPECT_EQ(chart.log, expected);
+    chart.log.clear();
+    Feed(1); // 10240
+    EXPECT_EQ(logic.SpectralCount(), 0);
+    ASSERT_EQ(chart.log.size(), 5u);
+    EXPECT_EQ(chart.log[0].rfind("SetArray  3658 float[1024]", 0), 0u) << chart.log[0];
+    EXPECT_EQ(chart.log[1], "SetArray  3276 float[1024] -500..499.023");
+    // A constant I: all power at 0 Hz, in the middle.
+    const auto& powers = chart.floats[chartprop::kYData];
+    EXPECT_EQ(std::max_element(powers.begin(), powers.end()) - powers.begin(), 512);
+}
+
+TEST_F(ScatterFixture, BusyPollIsBounded)
+{
+    logic.OnInitialUpdate();
+    chart.busyReads = 1 << 30;
+    Feed(100);
+    EXPECT_EQ(chart.busyPolls, kMaxBusyPolls);
+    EXPECT_EQ(chart.log.back(), "invalidate ");
+}
+
+TEST_F(ScatterFixture, EnterSendsTheSelectionOrSaysInvalidChannel)
+{
+    struct Case {
+        const char* channel;
+        const char* signal;
+        const char* dataPilot;
+        const char* sent; // null: the box
+    } cases[] = {
+        {"22", "GPSL1CA", "DATA", "$JPLOT,SCAT,GPSL1CA,22,DATA\r"},
+        {"1", "BEIDOU_B3", "PILOT", "$JPLOT,SCAT,BEIDOU_B3,1,PILOT\r"},
+        {"23", "GPSL1CA", "DATA", nullptr},
+        {"0", "GPSL1CA", "DATA", nullptr},
+        {"abc", "GPSL1CA", "DATA", nullptr},
+        {"-5", "GPSL1CA", "DATA", nullptr},
+        {"99999999999999", "GPSL1CA", "DATA", nullptr},
+        {"05", "GALILEO_E5A", "PILOT", "$JPLOT,SCAT,GALILEO_E5A,05,PILOT\r"},
+        {"7x", "GALILEO_E1BC", "DATA_AND_PILOT", "$JPLOT,SCAT,GALILEO_E1BC,7x,DATA_AND_PILOT\r"},
+        {"3", "GPSL2P", "PILOT", "$JPLOT,SCAT,GPSL2P,3,DATA\r"},
+        {"3", "GLONASSL2", "DATA_AND_PILOT", "$JPLOT,SCAT,GLONASSL2,3,DATA\r"},
+        {"3", "GPSL2CL", "", "$JPLOT,SCAT,GPSL2CL,3,\r"},
+        {"4", "gpsl5q", "PILOT", "$JPLOT,SCAT,GPSL1CA,4,DATA\r"}, // unknown (case matters)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel + std::string(" ") + c.signal);
+        CFakeForm f;
+        CRecordingChart ch;
+        CScatterPlotLogic l(f, ch);
+        f.texts = {{kIdChannel, c.channel}, {kIdSignal, c.signal}, {kIdDataPilot, c.dataPilot}};
+        l.OnEnter();
+        if (c.sent) {
+            EXPECT_EQ(f.sent, Log{c.sent});
+            EXPECT_TRUE(f.boxes.empty());
+        } else {
+            EXPECT_TRUE(f.sent.empty());
+            EXPECT_EQ(f.boxes, Log{"Invalid Channel (error)"});
+        }
+    }
+}
+
+TEST(ScatterCodesTest, SignalAndDataPilotTexts)
+{
+    const std::pair<int, const char*> signals[] = {
+        {0, "GPSL1CA"},     {1, "GPSL1P"},       {2, "GPSL2P"},      {3, "GLONASSL1"}, {4, "GLONASSL2"},
+        {5, "GPSL2CL"},     {6, "GPSL5Q"},       {7, "GALILEO_E1BC"}, {8, "GALILEO_E5A"}, {9, "GALILEO_E5B"},
+        {10, "BEIDOU_B1"},  {11, "BEIDOU_B2"},   {12, "BEIDOU_B3"},  {13, "UNKNOWN"},  {65535, "UNKNOWN"},
+    };
+    for (auto [code, text] : signals)
+        EXPECT_STREQ(SignalCodeText(code), text) << code;
+    const std::pair<int, const char*> components[] = {{0, "DATA"}, {1, "PILOT"}, {2, "DATA_AND_PILOT"}, {3, "? DATA ?"}};
+    for (auto [code, text] : components)
+        EXPECT_STREQ(DataPilotCodeText(code), text) << code;
+}
+
+TEST(ScatterPowerAverageTest, UpdateTable)
+{
+    struct Case {
+        int average, i, q, expected;
+    } cases[] = {
+        {0, 100, 0, 39},              // (10000 + 128) >> 8
+        {1000, 0, 0, 996},            // (-872) >> 8 is -4: floor, not toward zero
+        {0, -32768, -32768, 8388608}, // s = 2^31 does not fit 32 bits
+        {2147483521, -32768, -32768, 2147483521}, // the top it settles at
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpdatePowerAverage(c.average, c.i, c.q), c.expected) << c.average << " " << c.i;
+    int average = 0;
+    for (int n = 0; n < 20000; ++n)
+        average = UpdatePowerAverage(average, -32768, -32768);
+    EXPECT_EQ(average, 2147483521);
+}
+
+TEST_F(ScatterFixture, ReadoutsFromTheBlocksAndTheSharedAverage)
+{
+    theScatterPowerAverage = 0;
+    logic.OnInitialUpdate();
+    const float i[] = {100}, q[] = {0};
+    logic.OnSamples(i, q, 1, 17, 13, 3);
+    EXPECT_EQ(theScatterPowerAverage, 39);
+    EXPECT_EQ(form.shown.channel, 17);
+    EXPECT_EQ(form.shown.signal, "UNKNOWN");
+    EXPECT_EQ(form.shown.dataPilot, "? DATA ?");
+    EXPECT_DOUBLE_EQ(form.shown.powerSnr, 10.0 * std::log10(39 / 80000.0));
+    // |I| = 100 once from 0 with alpha 1/256: mean 100/256, mean square 10000/256.
+    const double mean = 100.0 / 256, variance = 10000.0 / 256 - mean * mean;
+    EXPECT_NEAR(form.shown.iVariance, 10.0 * std::log10(variance), 1e-9);
+    EXPECT_EQ(form.shown.qVariance, 0.0);
+    EXPECT_NEAR(form.shown.trueSnr, 10.0 * std::log10(mean * mean / variance), 1e-9);
+    // A second view goes on from there.
+    CFakeForm otherForm;
+    CRecordingChart otherChart;
+    CScatterPlotLogic other(otherForm, otherChart);
+    other.OnInitialUpdate();
+    other.OnSamples(i, q, 1, 17, 0, 0);
+    EXPECT_EQ(theScatterPowerAverage, 39 + ((10000 - 39 + 128) >> 8));
+    EXPECT_EQ(form.readoutsShown, 1);
+    // No blocks: nothing.
+    logic.OnSamples(i, q, 0, 1, 1, 1);
+    EXPECT_EQ(form.readoutsShown, 1);
+}
+
+TEST_F(ScatterFixture, DestroySwitchesOffClosesAndDestroysOnce)
+{
+    logic.OnInitialUpdate();
+    chart.log.clear();
+    logic.OnDestroy();
+    logic.OnDestroy();
+    EXPECT_EQ(form.switched, (Log{"on", "off"}));
+    EXPECT_EQ(chart.log, Log{"Destroy "});
+    EXPECT_EQ(logic.Chart(), nullptr);
+    EXPECT_FALSE(form.enabled[kIdWriteToFile]);
+    EXPECT_FALSE(form.enabled[kIdCloseFile]);
+}
+
+TEST_F(ScatterFixture, SampleFileHoldsEveryPairInBothModes)
+{
+    testsupport::CTempDir dir;
+    ASSERT_TRUE(dir.Make("scatter"));
+    form.chosenPath = dir.Path() + "/samples.txt";
+    logic.OnInitialUpdate();
+    logic.OnWriteToFile();
+    EXPECT_TRUE(logic.IsFileOpen());
+    EXPECT_FALSE(form.enabled[kIdWriteToFile]);
+    EXPECT_TRUE(form.enabled[kIdCloseFile]);
+    const float i1[] = {1, -32768}, q1[] = {-2, 32767};
+    logic.OnSamples(i1, q1, 2, 3, 0, 0);
+    logic.OnTogglePlotMode();
+    const float i2[] = {5}, q2[] = {0};
+    logic.OnSamples(i2, q2, 1, 3, 0, 0);
+    logic.OnCloseFile();
+    logic.OnSamples(i2, q2, 1, 3, 0, 0);
+    EXPECT_FALSE(logic.IsFileOpen());
+    EXPECT_TRUE(form.enabled[kIdWriteToFile]);
+    EXPECT_FALSE(form.enabled[kIdCloseFile]);
+    EXPECT_EQ(testsupport::ReadFile(form.chosenPath), "1 -2\r\n-32768 32767\r\n5 0\r\n");
+    EXPECT_TRUE(form.boxes.empty());
+}
+
+TEST_F(ScatterFixture, SampleFileFailuresShowOneBoxAndClose)
+{
+    testsupport::CTempDir dir;
+    ASSERT_TRUE(dir.Make("scatter"));
+    form.chosenPath = dir.Path() + "/no/such/folder/samples.txt";
+    logic.OnInitialUpdate();
+    logic.OnWriteToFile();
+    EXPECT_FALSE(logic.IsFileOpen());
+    EXPECT_EQ(form.boxes.size(), 1u);
+
+    form.boxes.clear();
+    form.chosenPath = "/dev/full"; // opens, every write fails
+    logic.OnWriteToFile();
+    ASSERT_TRUE(logic.IsFileOpen());
+    Feed(100);
+    EXPECT_FALSE(logic.IsFileOpen());
+    EXPECT_TRUE(form.enabled[kIdWriteToFile]);
+    EXPECT_FALSE(form.enabled[kIdCloseFile]);
+    EXPECT_EQ(form.boxes, Log{"Failed to write file. (error)"});
+    Feed(100);
+    EXPECT_EQ(form.boxes.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+// The scatter view in the whole application with the real charting library (or without it), against
+// the simulated receiver on a pseudo-terminal; and the program itself with and without the library
+// beside it. PELMORA_SCREENSHOT_DIR, when set, receives scatter.png, spectral.png and nolibrary.png.
+#include "../shell/AppTestSupport.h"
+
+#include "chart/ChartApi.h"
+#include "platform/DebugOutput.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtPump.h"
+#include "resources/Resources.h"
+#include "shell/DocumentsViews.h"
+#include "shell/MainWindow.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/SimOnPty.h"
+#include "tests/support/TempDir.h"
+#include "tests/views/ProgramApp.h"
+#include "views/ChartDll.h"
+#include "views/ViewScatterPlot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using testsupport::CSimOnPty;
+using testsupport::SpinUntil;
+
+// Passes every call on to the binding and keeps what it saw.
+class CSpyChartOps : public IScatterChartOps {
+public:
+    static inline int calls = 0;
+    static inline std::map<int, std::vector<float>> floats;
+    static inline int spectra = 0;
+
+    explicit CSpyChartOps(QWidget* frame) : m_inner(MakeBindingChartOps(frame)) {}
+    bool IsLibraryLoaded() override { return m_inner->IsLibraryLoaded(); }
+    HCHART Create(int t, DWORD s, const RECT& r, int id) override { return ++calls, m_inner->Create(t, s, r, id); }
+    void Destroy(HCHART c) override { ++calls, m_inner->Destroy(c); }
+    void SetInt(HCHART c, int p, int v) override { ++calls, m_inner->SetInt(c, p, v); }
+    int GetInt(HCHART c, int p) override { return ++calls, m_inner->GetInt(c, p); }
+    void SetCellEx(HCHART c, int p, int a, int b, int v) override { ++calls, m_inner->SetCellEx(c, p, a, b, v); }
+    void SetText(HCHART c, int p, const std::string& t) override { ++calls, m_inner->SetText(c, p, t); }
+    void SetCell(HCHART c, int p, int cell, int v) override { ++calls, m_inner->SetCell(c, p, cell, v); }
+    void SetArray(HCHART c, int p, const void* v, int n) override
+    {
+        ++calls;
+        if (chartprop::IsFloatArray(p)) {
+            floats[p].assign(static_cast<const float*>(v), static_cast<const float*>(v) + n);
+            spectra += p == chartprop::kXData && n == 1024;
+        }
+        m_inner->SetArray(c, p, v, n);
+    }
+    void Reinitialize(HCHART c) override { ++calls, m_inner->Reinitialize(c); }
+    void ResetImage(HCHART c, int w, int h) override { ++calls, m_inner->ResetImage(c, w, h); }
+    void Invalidate(HCHART c) override { ++calls, m_inner->Invalidate(c); }
+
+private:
+    std::unique_ptr<IScatterChartOps> m_inner;
+};
+
+class ScatterAppTest : public testing::Test, protected testsupport::CProgramApp {
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureQtApp<QApplication>("views_scatter_e2e_tests");
+        CSpyChartOps::calls = CSpyChartOps::spectra = 0;
+        CSpyChartOps::floats.clear();
+        RegisterViewFactory("ScatterVw", [](CDocument&) -> QWidget* {
+            return new CViewScatterPlot([](QWidget* frame) { return std::make_unique<CSpyChartOps>(frame); });
+        });
+        platform::SetDebugOutputSink([this](std::string_view t) { debug += t; });
+    }
+    void TearDown() override
+    {
+        if (app) {
+            if (window)
+                window->close();
+            app->DestroyMainWindow();
+            EXPECT_EQ(app->ExitInstance(), 0);
+        }
+        app.reset();
+        EXPECT_EQ(theChartDllRefCount, 0);
+        theChartDllFileName = kChartLibraryName;
+        platform::SetDebugOutputSink(nullptr);
+    }
+
+    bool CommandEnabled()
+    {
+        CCmdUI ui(res::ID_VIEW_SCATTER);
+        EXPECT_TRUE(app->OnUpdateCommand(ui));
+        return ui.m_enabled;
+    }
+    CViewScatterPlot* View()
+    {
+        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
+            if (auto* v = dynamic_cast<CViewScatterPlot*>(sub->widget()))
+                return v;
+        return nullptr;
+    }
+    void RestoreScatterFromProfile()
+    {
+        theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
+        theProfile().WriteInt("OpenWindows", "ScatterVw", 1);
+    }
+    void Shoot(const char* name)
+    {
+        if (const char* dir = std::getenv("PELMORA_SCREENSHOT_DIR")) {
+            SpinUntil([] { return false; }, 500);
+            window->grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+        }
+    }
+    void Select(CViewScatterPlot* view, const char* channel, const char* signal, const char* dataPilot)
+    {
+        view->findChild<QLineEdit*>("id1079")->setText(channel);
+        view->findChild<QComboBox*>("id1087")->setCurrentText(signal);
+        view->findChild<QComboBox*>("id1094")->setCurrentText(dataPilot);
+        view->findChild<QPushButton*>("id1089")->click();
+    }
+    static bool Shows(CViewScatterPlot* view, int channel, const char* signal, const char* dataPilot)
+    {
+        const SScatterReadouts& r = view->Logic().Readouts();
+        return r.channel == channel && r.signal == signal && r.dataPilot == dataPilot &&
+               view->findChild<QLineEdit*>("id1077")->text() == QString::number(channel);
+    }
+    int CountCommand(const CSimOnPty& sim, const std::string& text)
+    {
+        int n = 0;
+        for (const auto& c : sim.Commands())
+            n += c.text == text;
+        return n;
+    }
+
+    std::string debug;
+};
+
+TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiver)
+{
+    CSimOnPty sim;
+    ASSERT_TRUE(sim.Start());
+    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM45", sim.Path()));
+    ASSERT_TRUE(Start({"-COM:45"}));
+    EXPECT_TRUE(IsChartDllLoaded());
+    EXPECT_EQ(debug.find("Charting library"), std::string::npos) << debug;
+    ASSERT_TRUE(CommandEnabled());
+    EXPECT_TRUE(app->OnCommand(res::ID_VIEW_SCATTER));
+    CViewScatterPlot* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Logic().Chart(), nullptr);
+    EXPECT_EQ(view->Logic().Chart()->parentWidget(), view->ChartFrame());
+
+    // Filled: the read-outs show numbers and the chart got samples.
+    ASSERT_TRUE(SpinUntil([&] { return view->Logic().Readouts().iVariance != 0; }, 10000)) << "no samples";
+    EXPECT_TRUE(Shows(view, 3, "GPSL1CA", "DATA"));
+    EXPECT_FALSE(CSpyChartOps::floats[chartprop::kXData].empty());
+    Shoot("scatter.png");
+
+    Select(view, "5", "GALILEO_E5A", "PILOT");
+    EXPECT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }, 10000));
+    EXPECT_EQ(CountCommand(sim, "$JPLOT,SCAT,GALILEO_E5A,5,PILOT"), 1);
+
+    // Back to channel 3, whose tone runs at 3 cycles a block of 100 samples at 1 kHz: 30 Hz.
+    Select(view, "3", "GPSL1CA", "DATA");
+    ASSERT_TRUE(SpinUntil([&] { return Shows(view, 3, "GPSL1CA", "DATA"); }, 10000));
+    view->findChild<QPushButton*>("id1092")->click();
+    EXPECT_EQ(view->findChild<QPushButton*>("id1092")->text(), "Scatter Plot");
+    ASSERT_TRUE(SpinUntil([] { return CSpyChartOps::spectra >= 1; }, 25000)) << "no spectrum";
+    const auto& powers = CSpyChartOps::floats[chartprop::kYData];
+    const auto& freqs = CSpyChartOps::floats[chartprop::kXData];
+    ASSERT_EQ(powers.size(), 1024u);
+    const auto peak = std::max_element(powers.begin(), powers.end()) - powers.begin();
+    EXPECT_NEAR(freqs[std::size_t(peak)], 30.0, 1000.0 / 1024 + 1e-3);
+    Shoot("spectral.png");
+
+    EXPECT_EQ(CountCommand(sim, "$JPLOT,SCAT,GPSL1CA,3,0"), 1) << "message 10 is switched on once";
+    EXPECT_EQ(CountCommand(sim, "$JPLOT,SCAT,GPSL1CA,0"), 0);
+    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
+        if (dynamic_cast<CViewScatterPlot*>(sub->widget()))
+            sub->close();
+    SpinUntil([] { return false; }, 200, testsupport::EDeferredDeletes::kRun);
+    EXPECT_EQ(View(), nullptr);
+    EXPECT_TRUE(SpinUntil([&] { return CountCommand(sim, "$JPLOT,SCAT,GPSL1CA,0") == 1; }, 3000))
+        << "the off-command on close";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ScatterAppTest, RestoredFromOpenWindowsWithAChart)
+{
+    RestoreScatterFromProfile();
+    ASSERT_TRUE(Start());
+    CViewScatterPlot* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->Logic().Chart(), nullptr);
+    EXPECT_TRUE(CommandEnabled());
+}
+
+TEST_F(ScatterAppTest, WithoutTheLibraryTheCommandIsDisabledAndTheViewWorksWithoutAChart)
+{
+    theChartDllFileName = "libpelmorachart-missing.so";
+    CSimOnPty sim;
+    ASSERT_TRUE(sim.Start());
+    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM46", sim.Path()));
+    RestoreScatterFromProfile();
+    ASSERT_TRUE(Start({"-COM:46"}));
+    EXPECT_FALSE(IsChartDllLoaded());
+    EXPECT_NE(debug.find("Charting library not loaded: libpelmorachart-missing.so"), std::string::npos) << debug;
+    EXPECT_FALSE(CommandEnabled());
+    CViewScatterPlot* view = View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Logic().Chart(), nullptr);
+    ASSERT_TRUE(SpinUntil([&] { return view->Logic().Readouts().iVariance != 0; }, 10000)) << "no samples";
+    Select(view, "5", "GALILEO_E5A", "PILOT");
+    EXPECT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }, 10000));
+    EXPECT_EQ(CountCommand(sim, "$JPLOT,SCAT,GPSL1CA,3,0"), 1);
+    Shoot("nolibrary.png");
+    EXPECT_EQ(CSpyChartOps::calls, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The program with the library beside it, and a lone copy of it elsewhere.
+TEST(ScatterProcessTest, LoadFailureLineOnlyWithoutTheLibrary)
+{
+    struct Case {
+        bool lone;
+        bool expectLine;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lone ? "lone copy" : "build folder");
+        testsupport::CTempDir dir;
+        ASSERT_TRUE(dir.Make("pelmora-chart"));
+        std::filesystem::create_directories(dir.Path() + "/config/pelmora");
+        std::string program = PELMORA_PATH;
+        if (c.lone) {
+            program = dir.Path() + "/empty/pelmora";
+            std::filesystem::create_directories(dir.Path() + "/empty");
+            std::filesystem::copy_file(PELMORA_PATH, program);
+        }
+        const std::string errors = dir.Path() + "/stderr.txt";
+        CChildProcess child;
+        // The shell only redirects standard error, then becomes the program.
+        ASSERT_TRUE(child.Start("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", program, errors},
+                                {"XDG_CONFIG_HOME=" + dir.Path() + "/config", "QT_QPA_PLATFORM=offscreen"}));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(child.Running()) << "pelmora ended by itself";
+        const int status = child.Signal(SIGTERM);
+        ASSERT_NE(status, -1);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find("Charting library not loaded: libpelmorachart.so") != std::string::npos,
+                  c.expectLine)
+            << text.str();
+    }
+}
+
+} // namespace

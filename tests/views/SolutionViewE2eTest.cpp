@@ -1,0 +1,204 @@
+// The GPS solution and L-band views in the whole application against the simulated receiver on a
+// pseudo-terminal: they open at start-up and from their commands, ask for their messages, fill, and
+// send nothing when closed; Show NEU Errors against a location at the simulator's antenna; and with
+// Auto Configure off, the MDI focus moving to or from the GPS view asks for a position each time.
+// With PELMORA_SCREENSHOT set, the window with both views is saved to that file.
+#include "../shell/AppTestSupport.h"
+
+#include "decode/BinaryDecoders.h"
+#include "decode/DecoderGlobals.h"
+#include "elements/DrawGPS.h"
+#include "elements/DrawLBand.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtPump.h"
+#include "resources/Resources.h"
+#include "shell/MainWindow.h"
+#include "shell/MainWindowChild.h"
+#include "tests/support/FreshUserLocation.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/SimOnPty.h"
+#include "views/ChannelViews.h"
+#include "views/SolutionViews.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::CSimOnPty;
+using testsupport::SpinUntil;
+
+class SolutionViewE2eTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_solution_e2e_tests"); }
+    void SetUp() override
+    {
+        ResetDecodersToStart();
+        CDrawGPSBase::theGpsPosErrorMode = FALSE;
+        ASSERT_TRUE(sim.Start());
+        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
+        RegisterChannelViews();
+        RegisterSolutionViews();
+    }
+    void TearDown() override
+    {
+        if (app) {
+            if (window)
+                window->close();
+            app->DestroyMainWindow();
+            EXPECT_EQ(app->ExitInstance(), 0);
+            app.reset();
+        }
+        CDrawGPSBase::theGpsPosErrorMode = FALSE;
+        ResetDecodersToStart();
+    }
+    void Start(std::vector<const char*> extra = {})
+    {
+        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
+            auto w = std::make_unique<CMainWindow>(a);
+            w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
+            window = w.get();
+            return w;
+        });
+        std::vector<const char*> args{"pelmora", "-COM:44"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(app->InitInstance(int(args.size()), args.data()));
+    }
+    QMdiSubWindow* FrameOf(int templateId) const
+    {
+        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
+            if (auto* child = dynamic_cast<CChildFrame*>(sub); child && child->Template().GetResourceId() == templateId)
+                return sub;
+        return nullptr;
+    }
+    int Count(const std::string& command) const
+    {
+        int n = 0;
+        for (const auto& c : sim.Commands())
+            n += c.text == command;
+        return n;
+    }
+    static const CDrawBoxCell* GpsBox(int n) { return CDrawGPSBase::List().GetAt(n); }
+    static const CDrawBoxCell* LBandBox(int n) { return CDrawLBand::List().GetAt(n); }
+
+    apptest::CScopedProfile profile;
+    testsupport::SFreshUserLocation location;
+    CSimOnPty sim;
+    platform::CQtMessagePump pump;
+    platform::CQtTimers timers;
+    std::unique_ptr<CPelmoraApp> app;
+    CMainWindow* window = nullptr;
+};
+
+TEST_F(SolutionViewE2eTest, BothViewsOpenAskFillAndSendNothingWhenClosed)
+{
+    theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
+    theProfile().WriteInt("OpenWindows", "GPSVw", 1);
+    theProfile().WriteInt("OpenWindows", "LBandVw", 1);
+    Start();
+    ASSERT_NE(FrameOf(kViewGpsId), nullptr) << "from \"OpenWindows\"";
+    ASSERT_NE(FrameOf(kViewLBandId), nullptr) << "from \"OpenWindows\"";
+
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,1,1") > 0 && Count("$JASC,D1,1") > 0; }, 8000));
+    EXPECT_TRUE(SpinUntil([] { return GpsBox(0)->GetValue(0).rfind("45.", 0) == 0; }, 8000))
+        << "latitude: " << GpsBox(0)->GetValue(0);
+    EXPECT_TRUE(SpinUntil([] { return GpsBox(3)->GetValue(1).find('(') != std::string::npos &&
+                                      GpsBox(3)->GetValue(1) != "0 (0)"; }, 8000))
+        << GpsBox(3)->GetValue(1);
+    EXPECT_TRUE(SpinUntil([] { return LBandBox(1)->GetValue(0) != "-" && !LBandBox(2)->GetValue(0).empty(); }, 8000))
+        << "L-band: " << LBandBox(1)->GetValue(0);
+    SpinUntil([] { return false; }, 1500); // a paint or two more
+    if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
+        // One above the other, each at its own size.
+        window->resize(1000, 560);
+        int y = 0;
+        for (int id : {kViewGpsId, kViewLBandId}) {
+            QMdiSubWindow* sub = FrameOf(id);
+            sub->showNormal();
+            sub->adjustSize();
+            sub->move(0, y);
+            y += sub->height();
+        }
+        SpinUntil([] { return false; }, 500);
+        window->grab().save(shot);
+    }
+
+    // Closing sends no off-command.
+    const size_t before = sim.Commands().size();
+    FrameOf(kViewGpsId)->close();
+    FrameOf(kViewLBandId)->close();
+    SpinUntil([] { return false; }, 1500, testsupport::EDeferredDeletes::kRun);
+    EXPECT_EQ(FrameOf(kViewGpsId), nullptr);
+    for (size_t i = before; i < sim.Commands().size(); ++i) {
+        const std::string& c = sim.Commands()[i].text;
+        EXPECT_TRUE(c != "$JASC,D1,0" && c != "$JBIN,1,0" && c != "$JBIN,2,0") << c;
+    }
+
+    // And from their commands.
+    ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_GPS));
+    ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_LBAND));
+    EXPECT_NE(FrameOf(kViewGpsId), nullptr);
+    EXPECT_NE(FrameOf(kViewLBandId), nullptr);
+    EXPECT_TRUE(SpinUntil([] { return LBandBox(1)->GetValue(0) != "-"; }, 8000));
+}
+
+TEST_F(SolutionViewE2eTest, NeuErrorsAgainstALocationAtTheAntenna)
+{
+    const receiver_sim::SAntenna antenna;
+    theProfile().WriteDouble("Location", "Latitude", antenna.latDeg, 8);
+    theProfile().WriteDouble("Location", "Longitude", antenna.lonDeg, 8);
+    theProfile().WriteDouble("Location", "Height", antenna.heightM, 4);
+    Start();
+    ASSERT_NE(FrameOf(kViewGpsId), nullptr);
+    window->MdiArea()->setActiveSubWindow(FrameOf(kViewGpsId));
+    ASSERT_TRUE(window->ExecuteCommand(CViewGPS::kIdShowNeuErrors));
+    window->UpdateCommandUI();
+    EXPECT_TRUE(window->Action(CViewGPS::kIdShowNeuErrors)->isChecked());
+    EXPECT_EQ(GpsBox(0)->GetLabel(0), "N Error");
+
+    auto errors = [] {
+        double worst = 0;
+        for (int line = 0; line < 3; ++line) {
+            const std::string& v = GpsBox(0)->GetValue(line);
+            if (v.empty())
+                return -1.0;
+            worst = std::max(worst, std::fabs(std::strtod(v.c_str(), nullptr)));
+        }
+        return worst;
+    };
+    ASSERT_TRUE(SpinUntil([&] { return errors() >= 0; }, 8000))
+        << "no errors shown: " << GpsBox(0)->GetValue(0) << "|" << GpsBox(1)->GetValue(0) << "|" << Count("$JBIN,1,1");
+    SpinUntil([] { return false; }, 1500);
+    EXPECT_LT(errors(), 10.0) << GpsBox(0)->GetValue(0) << " " << GpsBox(0)->GetValue(1) << " "
+                              << GpsBox(0)->GetValue(2);
+}
+
+TEST_F(SolutionViewE2eTest, WithoutAutoConfigureEachFocusSwitchAsksForAPosition)
+{
+    Start({"-NA"});
+    ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_CHANNEL));
+    ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_GPS));
+    QMdiSubWindow* gps = FrameOf(kViewGpsId);
+    QMdiSubWindow* channel = FrameOf(kViewChannelId);
+    ASSERT_TRUE(gps && channel);
+    window->MdiArea()->setActiveSubWindow(channel);
+    ASSERT_TRUE(SpinUntil([&] { return Count("$JPOS") > 0; }, 3000));
+    SpinUntil([] { return false; }, 500);
+    const int before = Count("$JPOS");
+    window->MdiArea()->setActiveSubWindow(gps);
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JPOS") == before + 1; }, 3000)) << "to the GPS view";
+    window->MdiArea()->setActiveSubWindow(channel);
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JPOS") == before + 2; }, 3000)) << "away from it";
+    SpinUntil([] { return false; }, 500);
+    EXPECT_EQ(Count("$JPOS"), before + 2);
+    EXPECT_EQ(Count("$JBIN,1,1"), 0) << "Auto Configure is off";
+}
+
+} // namespace

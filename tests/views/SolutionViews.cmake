@@ -1,0 +1,20 @@
+# The GPS solution and L-band views: their logic with the test pump and in the main window.
+if(TARGET views_solution)
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    pelmora_test(views_solution_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SolutionViewTest.cpp LIBS views_solution)
+    set_target_properties(views_solution_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_solution_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    # The views' life in the main window covers these kinds too.
+    if(TARGET views_channels_tests)
+        target_link_libraries(views_channels_tests PRIVATE views_solution)
+    endif()
+endif()
+
+# Both views end to end in the application against the simulated receiver.
+if(TARGET views_solution AND TARGET receiver_sim_core)
+    pelmora_test(views_solution_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SolutionViewE2eTest.cpp
+                 LIBS views_solution receiver_sim_core)
+    set_target_properties(views_solution_e2e_tests PROPERTIES AUTOMOC OFF)
+    target_include_directories(views_solution_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+    set_tests_properties(views_solution_e2e_tests PROPERTIES TIMEOUT 120)
+endif()
