@@ -16,10 +16,11 @@ if(TARGET views_text)
     target_include_directories(views_text_tests PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 # The three views in the main window, offscreen.
-if(TARGET views_textviews)
+if(TARGET views_textviews AND TARGET views_scatter)
     find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
     pelmora_test(views_textviews_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextViewsTest.cpp
-                 LIBS views_textviews Qt6::Test)
+                 LIBS views_textviews views_scatter Qt6::Test)
+    add_dependencies(views_textviews_tests pelmora_chart)
     set_target_properties(views_textviews_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_textviews_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/shell)
 endif()

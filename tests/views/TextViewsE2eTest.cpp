@@ -71,13 +71,7 @@ protected:
                 return v;
         return nullptr;
     }
-    int Count(const std::string& command) const
-    {
-        int n = 0;
-        for (const auto& c : sim.Commands())
-            n += c.text == command;
-        return n;
-    }
+    int Count(const std::string& command) const { return sim.Count(command); }
     void Type(const std::string& command)
     {
         auto* view = View<CViewRecvCmd>();

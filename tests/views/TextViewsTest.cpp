@@ -18,6 +18,7 @@
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/StreamBuilder.h"
+#include "tests/views/ProgramApp.h"
 #include "views/TextViews.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ void FeedText(const std::string& s)
     theDataObjectMgr.ProcessBytes(reinterpret_cast<const BYTE*>(s.data()), int(s.size()));
 }
 
-class TextViewsTest : public ::testing::Test {
+class TextViewsTest : public ::testing::Test, public testsupport::CProgramApp {
 protected:
     static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_textviews_tests"); }
     void SetUp() override
@@ -74,21 +75,12 @@ protected:
     // The program with its port on a pseudo-terminal (or none).
     void Start(bool port = true)
     {
-        std::vector<const char*> args{"pelmora"};
+        std::vector<const char*> args;
         if (port) {
             ASSERT_TRUE(receiver.Open(7, true));
             args.push_back("-COM:7");
         }
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            window = w.get();
-            return w;
-        });
-        ASSERT_TRUE(app->InitInstance(int(args.size()), args.data()));
+        ASSERT_TRUE(CProgramApp::Start(args));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
@@ -127,13 +119,7 @@ protected:
         return window->Action(id)->isEnabled();
     }
 
-    apptest::CScopedProfile profile;
     testsupport::CPseudoTerminal receiver;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<std::string> boxes;
 };
 
 // ---- command window --------------------------------------------------------------------------------
