@@ -33,13 +33,14 @@ test: test-build
 
 # Benchmarks, optimised in build/ (not part of `make test`).
 bench: configure
-	cmake --build build --target decode_bench cells_bench scatter_bench plot_bench iono_bench debug_bench decode-throughput make-decode-stream -j $(JOBS)
+	cmake --build build --target decode_bench cells_bench scatter_bench plot_bench iono_bench debug_bench text_pane_bench decode-throughput make-decode-stream -j $(JOBS)
 	build/bin/decode_bench
 	build/bin/cells_bench
 	build/bin/scatter_bench
 	build/bin/plot_bench
 	build/bin/iono_bench
 	build/bin/debug_bench
+	build/bin/text_pane_bench
 
 # The decoder fuzz target (clang, its own build in build/fuzz) for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 600

@@ -149,15 +149,32 @@ BOOL CDataObjectRoot::GetHistoryText(int index, char* out, int size) const
     out[0] = 0;
     if (!m_history || HistoryIndex(index) == m_historyNext)
         return FALSE;
-    const BYTE* entry = HistoryEntry(index);
-    const size_t limit = std::min(size_t(size - 1), size_t(BufferSize() - 1));
+    EntryText(HistoryEntry(index), out, size);
+    return TRUE;
+}
+
+int CDataObjectRoot::EntryText(const BYTE* entry, char* out, int size) const
+{
+    if (out == nullptr || size <= 0)
+        return 0;
     size_t n = 0;
-    while (n < limit && entry[n] != 0) {
-        out[n] = char(entry[n]);
-        ++n;
+    if (entry != nullptr) {
+        const size_t limit = std::min(size_t(size - 1), size_t(BufferSize() - 1));
+        while (n < limit && entry[n] != 0) {
+            out[n] = char(entry[n]);
+            ++n;
+        }
     }
     out[n] = 0;
-    return TRUE;
+    return int(n);
+}
+
+std::uint64_t CDataObjectRoot::TakeFresh(std::uint64_t& seen) const
+{
+    const std::uint64_t stored = m_storedCount;
+    const std::uint64_t fresh = (stored < seen || !m_history) ? 0 : stored - seen;
+    seen = stored;
+    return fresh;
 }
 
 void CDataObjectRoot::WriteHistory(CByteSink& log, int& cursor) const

@@ -57,6 +57,21 @@ public:
     // Entry (index modulo 64) as text; FALSE with an empty text at the history next or without a
     // history.
     BOOL GetHistoryText(int index, char* out, int size) const;
+    // A history entry (as HistoryEntry gives it) as text, at most size - 1 characters; its length.
+    int EntryText(const BYTE* entry, char* out, int size) const;
+    // Hands `visit` every history entry stored after `seen` (the stored count at the previous call)
+    // that the history still holds, oldest first, and sets `seen` to the stored count. Returns how
+    // many of those entries were overwritten before this call. A count that went back (a rebuilt
+    // decoder) is taken as the new start.
+    template <class Visit>
+    std::uint64_t VisitNewHistory(std::uint64_t& seen, Visit&& visit) const
+    {
+        const std::uint64_t fresh = TakeFresh(seen);
+        const std::uint64_t held = fresh < std::uint64_t(kHistoryDepth) ? fresh : std::uint64_t(kHistoryDepth);
+        for (std::uint64_t k = held; k > 0; --k)
+            visit(HistoryEntry(m_historyNext - int(k)));
+        return fresh - held;
+    }
     // Writes every intact frame from cursor up to the history next; cursor ends at the history next.
     void WriteHistory(CByteSink& log, int& cursor) const;
     void EmptyAssembly();
@@ -82,6 +97,8 @@ protected:
     int m_collected = 0;
 
 private:
+    // Entries stored since `seen` (0 without a history, or when the count went back); `seen` := now.
+    std::uint64_t TakeFresh(std::uint64_t& seen) const;
     static int HistoryIndex(int index) { return ((index % kHistoryDepth) + kHistoryDepth) % kHistoryDepth; }
 
     BYTE m_multiBuffer;

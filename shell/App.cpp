@@ -247,7 +247,7 @@ void CPelmoraApp::UpdateViewCommand(CCmdUI& ui, int templateId)
     const SViewKind* k = FindViewKind(templateId);
     // 32814 and 32815 have no row; a kind whose view is not built yet cannot open either.
     if (!k) {
-        ui.Enable(FALSE);
+        DisableCommandUI(ui);
         return;
     }
     CMultiDocTempSpecial* t = CDocTemplateRegistry(m_templates).FindTemplate(k->key);

@@ -41,3 +41,6 @@ public:
 BOOL RouteCommand(std::initializer_list<CCmdTarget*> chain, UINT id);
 // The first target that knows the command decides its state; with none it is disabled.
 void RouteCommandUI(std::initializer_list<CCmdTarget*> chain, CCmdUI& ui);
+
+// The update handler of a command that is always disabled.
+inline void DisableCommandUI(CCmdUI& ui) { ui.Enable(FALSE); }

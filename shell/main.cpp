@@ -16,6 +16,7 @@
 #include "views/IonoView.h"
 #include "views/ViewMonitor.h"
 #include "views/DebugViews.h"
+#include "views/TextViews.h"
 
 #include <QApplication>
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     RegisterIonoViews();
     RegisterMonitorView();
     RegisterDebugViews();
+    RegisterTextViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);

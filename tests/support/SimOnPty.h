@@ -69,6 +69,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_commands;
     }
+    // How often the receiver got exactly this command.
+    int Count(const std::string& command) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int n = 0;
+        for (const SCommand& c : m_commands)
+            n += c.text == command;
+        return n;
+    }
 
 private:
     void Run()

@@ -135,7 +135,32 @@ INSTANTIATE_TEST_SUITE_P(
         SCommandCase{false, "$JASC,HEHDT,1\r", "$>JASC,HEHDT,1,OK", "HEHDT", 1000},
         SCommandCase{false, "$JASC,GPVTG,1\r", "$>JASC,GPVTG,1,OK", "GPVTG", 1000},
         SCommandCase{false, "$JPOS\r", "$>JPOS,OK", "1", 0},
-        SCommandCase{false, "$JPOS,X\r", "$>ERROR,Unknown command,$JPOS,X", "1", 0}));
+        SCommandCase{false, "$JPOS,X\r", "$>ERROR,Unknown command,$JPOS,X", "1", 0},
+        SCommandCase{true, "$JT\r", "$>JT,PLM2", "1", 1000},
+        SCommandCase{false, "$JAGE,60\r", "$>JAGE,60,OK", "1", 0},
+        SCommandCase{false, "$JAGE,5\r", "$>JAGE,5,ERROR,Bad age", "1", 0},
+        SCommandCase{false, "$JAGE,x\r", "$>JAGE,X,ERROR,Bad age", "1", 0},
+        // The four-string command: everything off, then four sentences at 1 Hz.
+        SCommandCase{true, "  $j4string\r", "$>J4STRING,OK", "GPGGA", 1000},
+        SCommandCase{true, "$J4STRING,9600\r", "$>J4STRING,9600,OK", "GPZDA", 1000},
+        SCommandCase{true, "$J4STRING\r", "$>J4STRING,OK", "GPRMC", 0},
+        SCommandCase{true, "$J4STRING\r", "$>J4STRING,OK", "99", 0},
+        SCommandCase{true, "$J4STRING,OTHER\r", "$>J4STRING,OTHER,OK", "99", 1000},
+        SCommandCase{true, "$J4STRING,1200\r", "$>J4STRING,1200,ERROR,Bad baud rate", "99", 1000}));
+
+TEST(SimCommands, ShowSaveAndAgeAnswerInSeveralLines)
+{
+    CSimReceiver sim(SSimConfig{});
+    Send(sim, "$JBIN,99,5\r$JASC,GPGGA,1\r$JAGE,90\r");
+    const std::string show = Send(sim, "$JSHOW\r");
+    EXPECT_EQ(show, "$>JSHOW,BAUD,19200\r\n$>JSHOW,AGE,90\r\n$>JSHOW,MASK,5\r\n$>JSHOW,DIFF,WAAS\r\n"
+                    "$>JSHOW,BIN,99,5\r\n$>JSHOW,ASC,GPGGA,1\r\n");
+    EXPECT_EQ(Send(sim, "$JSHOW,CONF\r"), "$>JSHOW,CONF,AGE,90,MASK,5,DIFF,WAAS\r\n");
+    EXPECT_EQ(Send(sim, "$JSHOW,NOPE\r"), "$>JSHOW,NOPE,ERROR,Unknown subset\r\n");
+    EXPECT_EQ(Send(sim, "$JAGE\r"), "$>JAGE,90\r\n");
+    EXPECT_EQ(Send(sim, "$JSAVE\r"), "$>Saving Configuration.  Please Wait...\r\n$>Save Complete\r\n");
+    EXPECT_EQ(sim.Replies(), 14u);
+}
 
 TEST(SimCommands, PositionQueriesAreCounted)
 {

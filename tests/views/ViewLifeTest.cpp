@@ -23,6 +23,7 @@
 #include "views/IonoView.h"
 #include "views/ViewMonitor.h"
 #include "views/DebugViews.h"
+#include "views/TextViews.h"
 #include "views/ViewRequests.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ void RegisterProgramViews()
     RegisterIonoViews();
     RegisterMonitorView();
     RegisterDebugViews();
+    RegisterTextViews();
 }
 
 // Stands in for the almanac view's class: its requests with the almanac row's off rule.
@@ -115,7 +117,10 @@ TEST_F(ViewLifeTest, EveryViewOpensFromItsCommandAndFromOpenWindows)
         }
     ASSERT_FALSE(built.empty());
 
-    ASSERT_TRUE(Start());
+    // The command window's command asks for an open port.
+    testsupport::CPseudoTerminal receiver;
+    ASSERT_TRUE(receiver.Open(5, true));
+    ASSERT_TRUE(Start({"-COM:5"}));
     EXPECT_EQ(size_t(window->MdiArea()->subWindowList().size()), built.size());
     for (const SViewKind* k : built)
         EXPECT_TRUE(app->IsViewOpen(k->id)) << k->key << " from \"OpenWindows\"";

@@ -67,7 +67,9 @@ const char* SimUsage()
            "                    [--all] [--drift MPS] [--noise P] [--drop P] [--garbage] [--hangup S]\n"
            "                    [--l2-mm-from S] [--store-location] [--iono-scale K] [--diag DSP,ARM,BER]\n"
            "       receiver-sim --record FILE --seconds S [--seed N] [--start WEEK,SECONDS] [faults]\n"
-           "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF, $JPOS.\n"
+           "Prints the terminal's path on the first line; answers $JI, $JBIN, $JASC, $JPLOT, $JRXAIF, $JOFF, $JPOS,\n"
+           "$JT, $JSHOW[,CONF|GP], $JSAVE, $JAGE[,n] and $J4STRING[,r][,OTHER] (all off, then GPGGA, GPVTG,\n"
+           "GPGSA and GPZDA at 1 Hz).\n"
            "--diag: the diagnostic line's DSP and ARM status words (hexadecimal) and its bit error rate,\n"
            "        a number or a range \"a-b\" (e.g. --diag 0F,3D,3-5).\n";
 }

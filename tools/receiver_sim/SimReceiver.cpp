@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -23,6 +24,9 @@ constexpr double kTrackMaskDeg = 5.0;
 constexpr double kUseMaskDeg = 10.0;
 // The high-rate plots come at 10 Hz when switched on by their own commands.
 constexpr double kPlotRateHz = 10.0;
+// The differential age the receiver accepts, in seconds.
+constexpr int kMinAgeS = 6;
+constexpr int kMaxAgeS = 8100;
 
 struct SOutputDef {
     const char* name;
@@ -252,6 +256,8 @@ void CSimReceiver::HandleCommand(std::string command)
         return false;
     };
 
+    if (ConfigCommand(f, echo))
+        return;
     if (f[0] == "$JI" && f.size() == 1) {
         Transmit(IdentityReply() + "\r\n");
         ++m_replies;
@@ -313,6 +319,69 @@ void CSimReceiver::HandleCommand(std::string command)
         AcknowledgePositionQuery(echo);
     } else {
         Reply("ERROR,Unknown command," + Printable(command));
+    }
+}
+
+bool CSimReceiver::ConfigCommand(const std::vector<std::string>& f, const std::string& echo)
+{
+    const auto ok = [&] { Reply(echo + ",OK"); };
+    const auto fail = [&](const char* why) { Reply(echo + ",ERROR," + why); };
+    if (f[0] == "$JT" && f.size() == 1) {
+        Reply("JT,PLM2");
+    } else if (f[0] == "$JSHOW" && (f.size() == 1 || f.size() == 2)) {
+        Show(f.size() == 2 ? f[1] : std::string());
+    } else if (f[0] == "$JSAVE" && f.size() == 1) {
+        Reply("Saving Configuration.  Please Wait...");
+        Reply("Save Complete");
+    } else if (f[0] == "$JAGE" && f.size() <= 2) {
+        if (f.size() == 1)
+            Reply("JAGE," + std::to_string(m_ageS));
+        else if (!ParseSmallInt(f[1], kMinAgeS, kMaxAgeS, m_ageS))
+            fail("Bad age");
+        else
+            ok();
+    } else if (f[0] == "$J4STRING" && f.size() <= 3) {
+        // The optional baud rate (4800 or 9600) is the port's, which a pseudo-terminal does not have.
+        const bool other = std::find(f.begin() + 1, f.end(), "OTHER") != f.end();
+        if (f.size() >= 2 && !f[1].empty() && f[1] != "4800" && f[1] != "9600" && f[1] != "OTHER") {
+            fail("Bad baud rate");
+        } else {
+            if (!other) {
+                SetAllOutputs(0);
+                for (const char* name : {"GPGGA", "GPVTG", "GPGSA", "GPZDA"})
+                    SetRate(FindOutput(name), 1.0);
+            }
+            ok();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CSimReceiver::Show(const std::string& subset)
+{
+    const auto rate = [&](int output) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", 1000.0 / PeriodMs(output));
+        return std::string(buf);
+    };
+    if (subset == "CONF") {
+        Reply("JSHOW,CONF,AGE," + std::to_string(m_ageS) + ",MASK,5,DIFF,WAAS");
+    } else if (subset == "GP") {
+        Reply("JSHOW,GP," + std::to_string(m_ageS));
+    } else if (subset.empty()) {
+        // One line per setting, then one per output that is on.
+        Reply("JSHOW,BAUD,19200");
+        Reply("JSHOW,AGE," + std::to_string(m_ageS));
+        Reply("JSHOW,MASK,5");
+        Reply("JSHOW,DIFF,WAAS");
+        for (int i = 0; i < kOutputCount; ++i)
+            if (IsOn(i))
+                Reply(std::string("JSHOW,") + (kOutputs[i].binId != 0 ? "BIN," : "ASC,") + kOutputs[i].name + "," +
+                      rate(i));
+    } else {
+        Reply("JSHOW," + Printable(subset) + ",ERROR,Unknown subset");
     }
 }
 

@@ -86,6 +86,10 @@ private:
     void HandleCommand(std::string command);
     void Reply(const std::string& text);
     void AcknowledgePositionQuery(const std::string& echo);
+    // "$JT", "$JSHOW", "$JSAVE", "$JAGE" and "$J4STRING" (fields upper-cased); false for other commands.
+    bool ConfigCommand(const std::vector<std::string>& f, const std::string& echo);
+    // The "$JSHOW" lines: all settings and outputs, or one summary line for CONF or GP.
+    void Show(const std::string& subset);
     bool SetRate(int output, double rateHz);
     void Emit(int output, const SEpoch& e);
     void Transmit(const std::string& message);
@@ -105,6 +109,7 @@ private:
     bool m_commandTooLong = false;
     std::string m_out;
     std::uint64_t m_replies = 0;
+    int m_ageS = 30;
     int m_scatterChannel = 3;
     int m_scatterSignal = 0;
     int m_scatterDataPilot = 0;
