@@ -1,6 +1,7 @@
 // The manager's scan against the plain reference scan: from the program's start, with the same
 // clock, both must leave exactly the same behind (stored bytes, counts, notifications in order,
 // skipped bytes, what waits in the FIFO, the globals) for every kind of stream and chunking.
+#include "decode/ClaimTable.h"
 #include "tests/support/ScanReference.h"
 #include "tests/support/StreamBuilder.h"
 #include "tools/receiver_sim/SimReceiver.h"
@@ -171,6 +172,54 @@ TEST_F(ScanDifferentialTest, OutcomeTellsRunsApart)
     const std::string shorter = scanreference::RunFromStart(true, stream.data(), stream.size() - 1, plan, clock);
     EXPECT_NE(whole, shorter);
     EXPECT_NE(whole.find("post"), std::string::npos);
+}
+
+// Heads that overlap between slots, and heads longer than 8 bytes, which the program's table does
+// not have: the table still names the first slot from the pass position on whose head matches.
+TEST(ClaimTable, NamesTheFirstMatchingSlotFromThePassPosition)
+{
+    CDataObjectAsciiRoot shortHead("*$G*$H");
+    CDataObjectAsciiRoot longHead("*$GP");
+    CDataObjectAsciiRoot longer("*$ABCDEFGHIJ");
+    CDataObjectBinaryRoot binary(1, 52, false);
+    CDataObjectRoot* const overlapping[] = {&shortHead, &binary, &longHead, &longer};
+    CClaimTable table;
+    table.Build(overlapping, 4);
+    EXPECT_FALSE(table.Unique());
+
+    CRxByteQueue fifo;
+    fifo.SetIndicesForTest(CRxByteQueue::kSize - 3); // every head runs over the ring's end
+    const auto hold = [&fifo](const std::string& text) {
+        fifo.Clear();
+        fifo.Push(reinterpret_cast<const BYTE*>(text.data()), int(text.size()));
+    };
+    hold("$GPGGA");
+    EXPECT_EQ(table.Claimant(fifo, 0), 0);
+    EXPECT_EQ(table.Claimant(fifo, 1), 2);
+    EXPECT_EQ(table.Claimant(fifo, 3), -1);
+    hold("$H");
+    EXPECT_EQ(table.Claimant(fifo, 0), 0);
+    hold("$ABCDEFGHI");
+    EXPECT_EQ(table.Claimant(fifo, 0), -1); // one byte short
+    hold("$ABCDEFGHIJ");
+    EXPECT_EQ(table.Claimant(fifo, 0), 3);
+    hold("$ABCDEFGHIX");
+    EXPECT_EQ(table.Claimant(fifo, 0), -1);
+    const Bytes header = Frame(1, Bytes(52, 0));
+    fifo.Clear();
+    fifo.Push(header.data(), 7);
+    EXPECT_EQ(table.Claimant(fifo, 0), -1); // a binary head only with all 8 bytes
+    fifo.Push(header.data() + 7, 1);
+    EXPECT_EQ(table.Claimant(fifo, 0), 1);
+    for (BYTE b : {BYTE('$'), BYTE('\0')})
+        EXPECT_TRUE(table.StartBytes()[b] == (b == '$')) << int(b);
+
+    CRxByteQueue gp;
+    gp.Push(reinterpret_cast<const BYTE*>("$GP"), 3);
+    CDataObjectRoot* const apart[] = {&shortHead, &binary};
+    table.Build(apart, 2);
+    EXPECT_TRUE(table.Unique());
+    EXPECT_EQ(table.Claimant(gp, 1), -1); // slot 0 had its turn
 }
 
 } // namespace
