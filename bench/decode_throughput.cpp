@@ -8,13 +8,15 @@
 #include "platform/Messages.h"
 #include "platform/TestPump.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <typeinfo>
 #include <vector>
 
@@ -71,6 +73,29 @@ bool ReadCount(const char* text, long long min, long long max, long long& out)
     return true;
 }
 
+// The whole file in one read (more only when the system hands it out in parts).
+bool ReadWhole(const char* path, std::vector<BYTE>& out)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0;
+    if (ok) {
+        out.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (ok && got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            got += ok ? size_t(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: decode-throughput FILE [--chunk N (1-16777216, default 1024)] "
@@ -101,12 +126,11 @@ int main(int argc, char** argv)
     if (path == nullptr)
         return Usage();
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "decode-throughput: cannot open %s\n", path);
+    std::vector<BYTE> data;
+    if (!ReadWhole(path, data)) {
+        std::fprintf(stderr, "decode-throughput: cannot read %s\n", path);
         return 1;
     }
-    const std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     platform::CTestPump pump;
     CSlotCounter counter;

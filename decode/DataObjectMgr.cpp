@@ -184,8 +184,11 @@ void CDataObjectMgr::Scan()
         }
         if (m_fifo.Count() < m_longestHeader)
             return; // may be the start of a message still on its way
-        m_fifo.Skip1();
-        ++m_skippedBytes;
+        // Nothing takes the head: it goes, and with it every following byte that begins no head,
+        // as far as one by one would go: the last bytes, fewer than the longest header, wait.
+        const int limit = m_fifo.Count() - std::max(m_longestHeader, 2) + 1;
+        const int dropped = m_fifo.Drop(std::max(m_fifo.SpanNotIn(m_claims.StartBytes(), limit), 1));
+        m_skippedBytes += std::uint64_t(dropped);
         if (m_fifo.Count() < 2)
             return;
     }
