@@ -140,8 +140,10 @@ inline std::string Outcome(std::uint64_t skipped, const CRxByteQueue& fifo, cons
         for (const BYTE* buffer : {d->Data(), d->Data2(), d->Data3()})
             if (buffer)
                 PutBytes(out, buffer, size);
-        for (int i = 0; d->HasHistory() && i < CDataObjectRoot::kHistoryDepth; ++i)
-            PutBytes(out, d->HistoryEntry(i), size);
+        // Entries never written are zero in both runs when the stored counts agree.
+        const int written = int(std::min<std::uint64_t>(d->StoredCount(), CDataObjectRoot::kHistoryDepth));
+        for (int i = 1; d->HasHistory() && i <= written; ++i)
+            PutBytes(out, d->HistoryEntry(d->HistoryNext() - i), size);
     }
     for (int i = 0; i < CDataObjectDebug::kLines; ++i) {
         Put(out, "debug", std::uint64_t(unsigned(theDataObjectDebug.GetChangeCount(i))));
