@@ -18,11 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <typeinfo>
-#include <vector>
+#include <unordered_map>
+#include <memory>
 
 namespace {
 
-// Counts the notifications of every table slot.
+// Counts the notifications of every table slot, by decoder while it runs.
 class CSlotCounter : public CMessageTarget {
 public:
     CSlotCounter() : m_hwnd(platform::RegisterWindow(this)) {}
@@ -33,18 +34,19 @@ public:
     HWND Handle() const { return m_hwnd; }
     LRESULT OnWindowMessage(UINT message, WPARAM, LPARAM lParam) override
     {
-        if (message != WM_DATAOBJECT_UPDATE)
-            return 0;
-        const int slot = theDataObjectMgr.FindSlot(reinterpret_cast<const CDataObjectRoot*>(lParam));
-        if (slot >= 0)
-            ++counts[slot];
+        if (message == WM_DATAOBJECT_UPDATE)
+            ++m_byDecoder[lParam];
         return 0;
     }
-
-    unsigned long long counts[CDataObjectMgr::kMaxSlots] = {};
+    unsigned long long Count(int slot) const
+    {
+        const auto it = m_byDecoder.find(reinterpret_cast<LPARAM>(theDataObjectMgr.GetDecoder(slot)));
+        return it == m_byDecoder.end() ? 0 : it->second;
+    }
 
 private:
     HWND m_hwnd;
+    std::unordered_map<LPARAM, unsigned long long> m_byDecoder;
 };
 
 // The id of a binary decoder, else the text decoder's name.
@@ -74,7 +76,7 @@ bool ReadCount(const char* text, long long min, long long max, long long& out)
 }
 
 // The whole file in one read (more only when the system hands it out in parts).
-bool ReadWhole(const char* path, std::vector<BYTE>& out)
+bool ReadWhole(const char* path, std::unique_ptr<BYTE[]>& out, size_t& size)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -82,10 +84,11 @@ bool ReadWhole(const char* path, std::vector<BYTE>& out)
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0;
     if (ok) {
-        out.resize(size_t(st.st_size));
+        size = size_t(st.st_size);
+        out.reset(new BYTE[size ? size : 1]); // left uninitialised: the read fills it
         size_t got = 0;
-        while (ok && got < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        while (ok && got < size) {
+            const ssize_t n = ::read(fd, out.get() + got, size - got);
             if (n < 0 && errno == EINTR)
                 continue;
             ok = n > 0;
@@ -126,8 +129,9 @@ int main(int argc, char** argv)
     if (path == nullptr)
         return Usage();
 
-    std::vector<BYTE> data;
-    if (!ReadWhole(path, data)) {
+    std::unique_ptr<BYTE[]> data;
+    size_t size = 0;
+    if (!ReadWhole(path, data, size)) {
         std::fprintf(stderr, "decode-throughput: cannot read %s\n", path);
         return 1;
     }
@@ -140,21 +144,21 @@ int main(int argc, char** argv)
 
     const auto start = std::chrono::steady_clock::now();
     for (long long r = 0; r < repeat; ++r) {
-        for (size_t at = 0; at < data.size(); at += size_t(chunk)) {
-            const size_t n = std::min(size_t(chunk), data.size() - at);
-            theDataObjectMgr.ProcessBytes(data.data() + at, int(n));
+        for (size_t at = 0; at < size; at += size_t(chunk)) {
+            const size_t n = std::min(size_t(chunk), size - at);
+            theDataObjectMgr.ProcessBytes(data.get() + at, int(n));
             pump.DrainAll();
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const unsigned long long bytes = (unsigned long long)data.size() * (unsigned long long)repeat;
+    const unsigned long long bytes = (unsigned long long)size * (unsigned long long)repeat;
     std::printf("bytes %llu\n", bytes);
     std::printf("unprocessed %llu\n", (unsigned long long)theDataObjectMgr.GetSkippedBytes());
     for (int slot = 0; slot < theDataObjectMgr.GetCount(); ++slot)
-        if (counter.counts[slot] > 0)
+        if (counter.Count(slot) > 0)
             std::printf("slot %d %s %llu\n", slot, SlotName(theDataObjectMgr.GetDecoder(slot)).c_str(),
-                        counter.counts[slot]);
+                        counter.Count(slot));
     std::printf("seconds %.6f\n", seconds);
     std::printf("mb_per_s %.2f\n", seconds > 0 ? double(bytes) / 1e6 / seconds : 0.0);
     return 0;

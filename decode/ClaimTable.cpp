@@ -34,12 +34,66 @@ void CClaimTable::Build(CDataObjectRoot* const* decoders, int count)
 
     std::fill(std::begin(m_starts), std::end(m_starts), false);
     std::fill(std::begin(m_group), std::end(m_group), 0);
+    std::fill(std::begin(m_singleGroup), std::end(m_singleGroup), 0);
+    std::fill(std::begin(m_pairRow), std::end(m_pairRow), short(-1));
+    m_singles.clear();
+    m_pairs.clear();
+    size_t wordHeads = 0;
+    int rows = 0;
     for (const SHead& h : m_heads) {
         m_starts[h.bytes[0]] = true;
         ++m_group[h.bytes[0] + 1];
+        if (h.length == kWordHead) {
+            ++wordHeads;
+        } else if (h.length == 1) {
+            m_singles.push_back(h);
+            ++m_singleGroup[h.bytes[0] + 1];
+        } else {
+            m_pairs.push_back(h);
+            if (m_pairRow[h.bytes[0]] < 0)
+                m_pairRow[h.bytes[0]] = short(rows++);
+        }
     }
-    for (int b = 0; b < 256; ++b)
+    for (int b = 0; b < 256; ++b) {
         m_group[b + 1] += m_group[b];
+        m_singleGroup[b + 1] += m_singleGroup[b];
+    }
+    std::stable_sort(m_pairs.begin(), m_pairs.end(), [](const SHead& a, const SHead& b) {
+        return a.bytes[0] != b.bytes[0] ? a.bytes[0] < b.bytes[0] : a.bytes[1] < b.bytes[1];
+    });
+    // Each row's bounds are positions in m_pairs: the row's start plus the heads before each second byte.
+    m_pairGroup.assign(size_t(rows) * 257, 0);
+    int start = 0;
+    for (size_t i = 0; i < m_pairs.size();) {
+        const BYTE first = m_pairs[i].bytes[0];
+        int* bounds = &m_pairGroup[size_t(m_pairRow[first]) * 257];
+        size_t end = i;
+        while (end < m_pairs.size() && m_pairs[end].bytes[0] == first)
+            ++bounds[m_pairs[end++].bytes[1] + 1];
+        bounds[0] = start;
+        for (int b = 0; b < 256; ++b)
+            bounds[b + 1] += bounds[b];
+        start += int(end - i);
+        i = end;
+    }
+
+    // At most half full, so that a probe ends soon at an empty place.
+    size_t places = 16;
+    m_wordShift = 60;
+    while (places < 2 * wordHeads) {
+        places *= 2;
+        --m_wordShift;
+    }
+    m_words.assign(places, SWordHead{0, -1});
+    for (const SHead& h : m_heads) {
+        if (h.length != kWordHead)
+            continue;
+        size_t at = WordPlace(h.value);
+        while (m_words[at].slot >= 0 && m_words[at].word != h.value)
+            at = (at + 1) & (places - 1);
+        if (m_words[at].slot < 0) // the lowest slot of equal heads, as the walk would find
+            m_words[at] = SWordHead{h.value, h.slot};
+    }
 
     // Two slots whose heads agree as far as the shorter goes could both take one head.
     m_unique = true;
@@ -51,25 +105,63 @@ void CClaimTable::Build(CDataObjectRoot* const* decoders, int count)
                 m_unique = false;
 }
 
+namespace {
+BYTE FirstByte(std::uint64_t word)
+{
+    BYTE first;
+    std::memcpy(&first, &word, 1);
+    return first;
+}
+} // namespace
+
+bool CClaimTable::Matches(const SHead& h, const CRxByteQueue& fifo, int held, std::uint64_t word)
+{
+    if (h.length > held)
+        return false;
+    return h.length <= 8 ? (word & h.mask) == h.value : fifo.StartsWith(h.bytes, h.length) != FALSE;
+}
+
+int CClaimTable::Walk(const CRxByteQueue& fifo, int held, std::uint64_t word, int from) const
+{
+    const BYTE first = FirstByte(word);
+    for (int i = m_group[first]; i < m_group[first + 1]; ++i) {
+        const SHead& h = m_heads[size_t(i)];
+        if (h.slot >= from && Matches(h, fifo, held, word))
+            return h.slot;
+    }
+    return -1;
+}
+
 int CClaimTable::Claimant(const CRxByteQueue& fifo, int from) const
 {
     const int held = fifo.Count();
     if (held <= 0)
         return -1;
+    // Bytes past `held` are stale; no head longer than `held` is compared, so they never count.
     const std::uint64_t word = fifo.PeekWord();
-    BYTE first;
-    std::memcpy(&first, &word, 1);
-    for (int i = m_group[first]; i < m_group[first + 1]; ++i) {
-        const SHead& h = m_heads[size_t(i)];
-        if (h.length > held)
-            continue;
-        const bool match = h.length <= 8 ? (word & h.mask) == h.value : fifo.StartsWith(h.bytes, h.length) != FALSE;
-        if (!match)
-            continue;
-        if (h.slot >= from)
-            return h.slot;
-        if (m_unique)
-            return -1; // its only claimant has had its turn in this pass
+    if (!m_unique)
+        return Walk(fifo, held, word, from);
+
+    // Only one slot can take the head: it is found by whichever of its heads matches.
+    int slot = -1;
+    if (held >= kWordHead) {
+        const size_t mask = m_words.size() - 1;
+        for (size_t at = WordPlace(word); m_words[at].slot >= 0; at = (at + 1) & mask)
+            if (m_words[at].word == word) {
+                slot = m_words[at].slot;
+                break;
+            }
     }
-    return -1;
+    BYTE head[8];
+    std::memcpy(head, &word, sizeof head);
+    const int row = m_pairRow[head[0]];
+    if (slot < 0 && row >= 0 && held >= 2) {
+        const int* bounds = &m_pairGroup[size_t(row) * 257];
+        for (int i = bounds[head[1]]; i < bounds[head[1] + 1] && slot < 0; ++i)
+            if (Matches(m_pairs[size_t(i)], fifo, held, word))
+                slot = m_pairs[size_t(i)].slot;
+    }
+    for (int i = m_singleGroup[head[0]]; i < m_singleGroup[head[0] + 1] && slot < 0; ++i)
+        slot = m_singles[size_t(i)].slot; // one byte is always there
+    return slot >= from ? slot : -1; // a slot before `from` has had its turn in this pass
 }

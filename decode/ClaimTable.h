@@ -25,6 +25,7 @@ public:
 
 private:
     static constexpr int kMaxHead = 24;
+    static constexpr int kWordHead = 8; // heads of this length are found by their whole word
     struct SHead {
         int slot;
         int length;
@@ -33,8 +34,26 @@ private:
         BYTE bytes[kMaxHead];
     };
 
-    std::vector<SHead> m_heads; // by first byte, then by slot
-    int m_group[257] = {};      // the heads of first byte b: m_group[b] to m_group[b + 1]
+    struct SWordHead {
+        std::uint64_t word;
+        int slot; // -1: an empty place
+    };
+
+    // Every head, by first byte, then by slot: what a table whose heads overlap is walked with.
+    int Walk(const CRxByteQueue& fifo, int held, std::uint64_t word, int from) const;
+    static bool Matches(const SHead& h, const CRxByteQueue& fifo, int held, std::uint64_t word);
+    std::size_t WordPlace(std::uint64_t word) const { return std::size_t((word * 0x9E3779B97F4A7C15ull) >> m_wordShift); }
+
+    std::vector<SHead> m_heads;    // by first byte, then by slot
+    int m_group[257] = {};         // the heads of first byte b: m_group[b] to m_group[b + 1]
+    // The heads not kWordHead long: those of one byte by that byte, the others by their first two.
+    std::vector<SHead> m_singles;
+    int m_singleGroup[257] = {};    // as m_group, over m_singles
+    std::vector<SHead> m_pairs;     // by first byte, then second byte
+    short m_pairRow[256] = {};      // a first byte's row in m_pairGroup, -1 for none
+    std::vector<int> m_pairGroup;   // per row, 257 bounds by second byte, as m_group
+    std::vector<SWordHead> m_words; // the kWordHead-long heads, open addressing by WordPlace
+    int m_wordShift = 64;
     bool m_starts[256] = {};
     bool m_unique = true;
 };

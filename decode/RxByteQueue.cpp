@@ -62,7 +62,7 @@ int CRxByteQueue::Drop(int n)
     return m;
 }
 
-std::uint64_t CRxByteQueue::PeekWord() const
+std::uint64_t CRxByteQueue::PeekWordAcrossEnd() const
 {
     BYTE bytes[8];
     const int first = std::min(8, kSize - m_read);

@@ -3,6 +3,7 @@
 #include "platform/Types.h"
 
 #include <cstdint>
+#include <cstring>
 
 class CRxByteQueue {
 public:
@@ -20,7 +21,14 @@ public:
     int Drop(int n);
     // The next 8 bytes from the oldest on, first byte lowest in memory order; those past the count
     // are stale, so a caller compares only as many as Count() holds.
-    std::uint64_t PeekWord() const;
+    std::uint64_t PeekWord() const
+    {
+        if (m_read > kSize - 8)
+            return PeekWordAcrossEnd();
+        std::uint64_t word;
+        std::memcpy(&word, m_buffer + m_read, sizeof word);
+        return word;
+    }
     // How many of the oldest bytes, at most limit, lie outside the set (256 flags by byte value).
     int SpanNotIn(const bool* set, int limit) const;
     BOOL StartsWith(const BYTE* bytes, int n) const;
@@ -46,6 +54,7 @@ public:
     void SetIndicesForTest(int index);
 
 private:
+    std::uint64_t PeekWordAcrossEnd() const;
     BYTE At(int offset) const { return m_buffer[(m_read + offset) % kSize]; }
     bool MatchAt(int offset, const BYTE* bytes, int n) const;
 
