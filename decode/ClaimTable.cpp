@@ -35,7 +35,7 @@ void CClaimTable::Build(CDataObjectRoot* const* decoders, int count)
     std::fill(std::begin(m_starts), std::end(m_starts), false);
     std::fill(std::begin(m_group), std::end(m_group), 0);
     std::fill(std::begin(m_singleGroup), std::end(m_singleGroup), 0);
-    std::fill(std::begin(m_pairRow), std::end(m_pairRow), short(-1));
+    std::fill(std::begin(m_row), std::end(m_row), short(-1));
     m_singles.clear();
     m_pairs.clear();
     size_t wordHeads = 0;
@@ -43,16 +43,17 @@ void CClaimTable::Build(CDataObjectRoot* const* decoders, int count)
     for (const SHead& h : m_heads) {
         m_starts[h.bytes[0]] = true;
         ++m_group[h.bytes[0] + 1];
-        if (h.length == kWordHead) {
-            ++wordHeads;
-        } else if (h.length == 1) {
+        if (h.length == 1) {
             m_singles.push_back(h);
             ++m_singleGroup[h.bytes[0] + 1];
-        } else {
-            m_pairs.push_back(h);
-            if (m_pairRow[h.bytes[0]] < 0)
-                m_pairRow[h.bytes[0]] = short(rows++);
+            continue;
         }
+        if (m_row[h.bytes[0]] < 0)
+            m_row[h.bytes[0]] = short(rows++);
+        if (h.length == kWordHead)
+            ++wordHeads;
+        else
+            m_pairs.push_back(h);
     }
     for (int b = 0; b < 256; ++b) {
         m_group[b + 1] += m_group[b];
@@ -66,7 +67,7 @@ void CClaimTable::Build(CDataObjectRoot* const* decoders, int count)
     int start = 0;
     for (size_t i = 0; i < m_pairs.size();) {
         const BYTE first = m_pairs[i].bytes[0];
-        int* bounds = &m_pairGroup[size_t(m_pairRow[first]) * 257];
+        int* bounds = &m_pairGroup[size_t(m_row[first]) * 257];
         size_t end = i;
         while (end < m_pairs.size() && m_pairs[end].bytes[0] == first)
             ++bounds[m_pairs[end++].bytes[1] + 1];
@@ -76,6 +77,10 @@ void CClaimTable::Build(CDataObjectRoot* const* decoders, int count)
         start += int(end - i);
         i = end;
     }
+    m_wordSeconds.assign(size_t(rows) * 256, 0);
+    for (const SHead& h : m_heads)
+        if (h.length == kWordHead)
+            m_wordSeconds[size_t(m_row[h.bytes[0]]) * 256 + h.bytes[1]] = 1;
 
     // At most half full, so that a probe ends soon at an empty place.
     size_t places = 16;
@@ -142,24 +147,25 @@ int CClaimTable::Claimant(const CRxByteQueue& fifo, int from) const
     if (!m_unique)
         return Walk(fifo, held, word, from);
 
-    // Only one slot can take the head: it is found by whichever of its heads matches.
+    // Only one slot can take the head: it is found by whichever of its heads matches, looked for
+    // only among the heads that share its first two bytes.
     int slot = -1;
-    if (held >= kWordHead) {
-        const size_t mask = m_words.size() - 1;
-        for (size_t at = WordPlace(word); m_words[at].slot >= 0; at = (at + 1) & mask)
-            if (m_words[at].word == word) {
-                slot = m_words[at].slot;
-                break;
-            }
-    }
     BYTE head[8];
     std::memcpy(head, &word, sizeof head);
-    const int row = m_pairRow[head[0]];
-    if (slot < 0 && row >= 0 && held >= 2) {
+    const int row = m_row[head[0]];
+    if (row >= 0 && held >= 2) {
         const int* bounds = &m_pairGroup[size_t(row) * 257];
         for (int i = bounds[head[1]]; i < bounds[head[1] + 1] && slot < 0; ++i)
             if (Matches(m_pairs[size_t(i)], fifo, held, word))
                 slot = m_pairs[size_t(i)].slot;
+        if (slot < 0 && held >= kWordHead && m_wordSeconds[size_t(row) * 256 + head[1]]) {
+            const size_t mask = m_words.size() - 1;
+            for (size_t at = WordPlace(word); m_words[at].slot >= 0; at = (at + 1) & mask)
+                if (m_words[at].word == word) {
+                    slot = m_words[at].slot;
+                    break;
+                }
+        }
     }
     for (int i = m_singleGroup[head[0]]; i < m_singleGroup[head[0] + 1] && slot < 0; ++i)
         slot = m_singles[size_t(i)].slot; // one byte is always there

@@ -50,8 +50,9 @@ private:
     std::vector<SHead> m_singles;
     int m_singleGroup[257] = {};    // as m_group, over m_singles
     std::vector<SHead> m_pairs;     // by first byte, then second byte
-    short m_pairRow[256] = {};      // a first byte's row in m_pairGroup, -1 for none
+    short m_row[256] = {};          // a first byte's row in m_pairGroup and m_wordSeconds, -1 for none
     std::vector<int> m_pairGroup;   // per row, 257 bounds by second byte, as m_group
+    std::vector<BYTE> m_wordSeconds; // per row, 256 flags: some word head has this second byte
     std::vector<SWordHead> m_words; // the kWordHead-long heads, open addressing by WordPlace
     int m_wordShift = 64;
     bool m_starts[256] = {};
