@@ -67,6 +67,7 @@ public:
     std::uint64_t GetSkippedBytes() const { return m_skippedBytes; }
     CDataObjectRoot* GetActiveDecoder() const { return m_activeDecoder; }
     const CRxByteQueue& GetFifo() const { return m_fifo; }
+    const CClaimTable& GetClaimTable() const { return m_claims; }
 
 private:
     bool InTable(int slot) const { return slot >= 0 && slot < m_count; }

@@ -174,6 +174,16 @@ TEST_F(ScanDifferentialTest, OutcomeTellsRunsApart)
     EXPECT_NE(whole.find("post"), std::string::npos);
 }
 
+// The program's table: each head names one slot, and only '$', 'Y' and 'f' begin one.
+TEST(ClaimTable, TheProgramsHeadsDoNotOverlap)
+{
+    ResetDecodersToStart();
+    const CClaimTable& table = theDataObjectMgr.GetClaimTable();
+    EXPECT_TRUE(table.Unique());
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(table.StartBytes()[b], b == '$' || b == 'Y' || b == 'f') << b;
+}
+
 // Heads that overlap between slots, and heads longer than 8 bytes, which the program's table does
 // not have: the table still names the first slot from the pass position on whose head matches.
 TEST(ClaimTable, NamesTheFirstMatchingSlotFromThePassPosition)
