@@ -42,7 +42,10 @@ private:
     // Every head, by first byte, then by slot: what a table whose heads overlap is walked with.
     int Walk(const CRxByteQueue& fifo, int held, std::uint64_t word, int from) const;
     static bool Matches(const SHead& h, const CRxByteQueue& fifo, int held, std::uint64_t word);
-    std::size_t WordPlace(std::uint64_t word) const { return std::size_t((word * 0x9E3779B97F4A7C15ull) >> m_wordShift); }
+    std::size_t WordPlace(std::uint64_t word) const
+    {
+        return std::size_t((word * 0x9E3779B97F4A7C15ull) >> m_wordShift);
+    }
 
     std::vector<SHead> m_heads;    // by first byte, then by slot
     int m_group[257] = {};         // the heads of first byte b: m_group[b] to m_group[b + 1]
