@@ -35,6 +35,7 @@ test: test-build
 bench: configure
 	cmake --build build --target decode_bench cells_bench scatter_bench plot_bench iono_bench debug_bench text_pane_bench decode-throughput make-decode-stream -j $(JOBS)
 	build/bin/decode_bench
+	bench/decode-throughput-runs build/bin build/bench-streams
 	build/bin/cells_bench
 	build/bin/scatter_bench
 	build/bin/plot_bench

@@ -1,5 +1,5 @@
 // ProcessBytes on a mixed stream (frames of every kind, NMEA lines, replies, diagnostic lines,
-// noise) in chunks of several sizes.
+// noise) in chunks of several sizes, on NMEA output and on noise.
 #include "decode/DataObjectMgr.h"
 #include "decode/DecoderGlobals.h"
 #include "tests/support/StreamBuilder.h"
@@ -31,17 +31,33 @@ void BM_ProcessBytes(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessBytes)->Arg(16)->Arg(256)->Arg(1024)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
 
-// Noise only: every byte goes through a full pass of the table before it is dropped.
+// NMEA sentences of many talkers, some of which no decoder takes.
+void BM_ProcessNmea(benchmark::State& state)
+{
+    static const streambuilder::Bytes stream = streambuilder::NmeaStream(1, 1 << 20);
+    ResetDecodersToStart();
+    for (auto _ : state) {
+        theDataObjectMgr.ResetStream();
+        for (size_t at = 0; at < stream.size(); at += 1024)
+            theDataObjectMgr.ProcessBytes(stream.data() + at, int(std::min<size_t>(1024, stream.size() - at)));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(stream.size()));
+    state.counters["skipped_bytes"] = double(theDataObjectMgr.GetSkippedBytes());
+}
+BENCHMARK(BM_ProcessNmea)->Unit(benchmark::kMillisecond);
+
+// Noise only: no byte is claimed. Arg 0: no byte that begins a head; arg 1: any byte at all.
 void BM_ProcessNoise(benchmark::State& state)
 {
     streambuilder::CRandom rng(5);
-    const streambuilder::Bytes noise = streambuilder::Noise(rng, 1 << 18);
+    const streambuilder::Bytes noise =
+        state.range(0) ? streambuilder::RawNoise(rng, 1 << 18) : streambuilder::Noise(rng, 1 << 18);
     ResetDecodersToStart();
     for (auto _ : state)
         theDataObjectMgr.ProcessBytes(noise.data(), int(noise.size()));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(noise.size()));
 }
-BENCHMARK(BM_ProcessNoise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessNoise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

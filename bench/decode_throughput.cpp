@@ -8,19 +8,22 @@
 #include "platform/Messages.h"
 #include "platform/TestPump.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <typeinfo>
-#include <vector>
+#include <unordered_map>
+#include <memory>
 
 namespace {
 
-// Counts the notifications of every table slot.
+// Counts the notifications of every table slot, by decoder while it runs.
 class CSlotCounter : public CMessageTarget {
 public:
     CSlotCounter() : m_hwnd(platform::RegisterWindow(this)) {}
@@ -31,18 +34,19 @@ public:
     HWND Handle() const { return m_hwnd; }
     LRESULT OnWindowMessage(UINT message, WPARAM, LPARAM lParam) override
     {
-        if (message != WM_DATAOBJECT_UPDATE)
-            return 0;
-        const int slot = theDataObjectMgr.FindSlot(reinterpret_cast<const CDataObjectRoot*>(lParam));
-        if (slot >= 0)
-            ++counts[slot];
+        if (message == WM_DATAOBJECT_UPDATE)
+            ++m_byDecoder[lParam];
         return 0;
     }
-
-    unsigned long long counts[CDataObjectMgr::kMaxSlots] = {};
+    unsigned long long Count(int slot) const
+    {
+        const auto it = m_byDecoder.find(reinterpret_cast<LPARAM>(theDataObjectMgr.GetDecoder(slot)));
+        return it == m_byDecoder.end() ? 0 : it->second;
+    }
 
 private:
     HWND m_hwnd;
+    std::unordered_map<LPARAM, unsigned long long> m_byDecoder;
 };
 
 // The id of a binary decoder, else the text decoder's name.
@@ -69,6 +73,30 @@ bool ReadCount(const char* text, long long min, long long max, long long& out)
         return false;
     out = v;
     return true;
+}
+
+// The whole file in one read (more only when the system hands it out in parts).
+bool ReadWhole(const char* path, std::unique_ptr<BYTE[]>& out, size_t& size)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0;
+    if (ok) {
+        size = size_t(st.st_size);
+        out.reset(new BYTE[size ? size : 1]); // left uninitialised: the read fills it
+        size_t got = 0;
+        while (ok && got < size) {
+            const ssize_t n = ::read(fd, out.get() + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            got += ok ? size_t(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 int Usage()
@@ -101,12 +129,12 @@ int main(int argc, char** argv)
     if (path == nullptr)
         return Usage();
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "decode-throughput: cannot open %s\n", path);
+    std::unique_ptr<BYTE[]> data;
+    size_t size = 0;
+    if (!ReadWhole(path, data, size)) {
+        std::fprintf(stderr, "decode-throughput: cannot read %s\n", path);
         return 1;
     }
-    const std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     platform::CTestPump pump;
     CSlotCounter counter;
@@ -116,21 +144,21 @@ int main(int argc, char** argv)
 
     const auto start = std::chrono::steady_clock::now();
     for (long long r = 0; r < repeat; ++r) {
-        for (size_t at = 0; at < data.size(); at += size_t(chunk)) {
-            const size_t n = std::min(size_t(chunk), data.size() - at);
-            theDataObjectMgr.ProcessBytes(data.data() + at, int(n));
+        for (size_t at = 0; at < size; at += size_t(chunk)) {
+            const size_t n = std::min(size_t(chunk), size - at);
+            theDataObjectMgr.ProcessBytes(data.get() + at, int(n));
             pump.DrainAll();
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const unsigned long long bytes = (unsigned long long)data.size() * (unsigned long long)repeat;
+    const unsigned long long bytes = (unsigned long long)size * (unsigned long long)repeat;
     std::printf("bytes %llu\n", bytes);
     std::printf("unprocessed %llu\n", (unsigned long long)theDataObjectMgr.GetSkippedBytes());
     for (int slot = 0; slot < theDataObjectMgr.GetCount(); ++slot)
-        if (counter.counts[slot] > 0)
+        if (counter.Count(slot) > 0)
             std::printf("slot %d %s %llu\n", slot, SlotName(theDataObjectMgr.GetDecoder(slot)).c_str(),
-                        counter.counts[slot]);
+                        counter.Count(slot));
     std::printf("seconds %.6f\n", seconds);
     std::printf("mb_per_s %.2f\n", seconds > 0 ? double(bytes) / 1e6 / seconds : 0.0);
     return 0;

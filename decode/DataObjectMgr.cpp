@@ -103,6 +103,7 @@ void CDataObjectMgr::Init()
     m_longestHeader = 0;
     for (int k = 0; k < m_count; ++k)
         m_longestHeader = std::max(m_longestHeader, m_decoders[k]->GetHeaderLength());
+    m_claims.Build(m_decoders, m_count);
 }
 
 void CDataObjectMgr::SetSendFunction(SendFunction send) { m_send = std::move(send); }
@@ -144,21 +145,26 @@ void CDataObjectMgr::ProcessBytes(const BYTE* bytes, int n)
     }
 }
 
+// A pass offers the head of the FIFO to the slots in table order; a slot that takes a message lets
+// the slots after it try the head that follows, and a pass that took anything is followed by another
+// from slot 0. The claim table names the one slot that can take a head, so a pass is walked from
+// claim to claim without asking the others.
 void CDataObjectMgr::Scan()
 {
     if (m_activeDecoder && !m_activeDecoder->Continue(m_fifo))
         m_activeDecoder = nullptr;
     if (m_activeDecoder)
         return; // its message is still incomplete; what is left waits for the next chunk
+    if (m_fifo.Count() < 2)
+        return; // a single byte is never scanned
 
-    while (m_fifo.Count() >= 2) {
-        bool matched;
-        do {
-            matched = false;
-            for (int k = 0; k < m_count; ++k) {
-                CDataObjectRoot* active = nullptr;
-                if (!m_decoders[k]->TryStart(m_fifo, active))
-                    continue;
+    int from = 0;         // the next slot this pass offers the head to
+    bool matched = false; // this pass took something
+    for (;;) {
+        const int slot = m_claims.Claimant(m_fifo, from);
+        if (slot >= 0) {
+            CDataObjectRoot* active = nullptr;
+            if (m_decoders[slot]->TryStart(m_fifo, active)) {
                 matched = true;
                 if (theMsgAgeTick) {
                     ++theMsgAgeA;
@@ -170,12 +176,23 @@ void CDataObjectMgr::Scan()
                     return;
                 }
             }
-        } while (matched);
-
+            from = slot + 1;
+            continue;
+        }
+        from = 0;
+        if (matched) {
+            matched = false;
+            continue;
+        }
         if (m_fifo.Count() < m_longestHeader)
             return; // may be the start of a message still on its way
-        m_fifo.Skip1();
-        ++m_skippedBytes;
+        // Nothing takes the head: it goes, and with it every following byte that begins no head,
+        // as far as one by one would go: the last bytes, fewer than the longest header, wait.
+        const int limit = m_fifo.Count() - std::max(m_longestHeader, 2) + 1;
+        const int dropped = m_fifo.Drop(std::max(m_fifo.SpanNotIn(m_claims.StartBytes(), limit), 1));
+        m_skippedBytes += std::uint64_t(dropped);
+        if (m_fifo.Count() < 2)
+            return;
     }
 }
 

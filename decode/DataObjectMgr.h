@@ -1,6 +1,7 @@
 #pragma once
 // The entry point of received bytes: the receive FIFO, the table of decoders that claim messages from
 // it, and the commands that switch each message on and off at the receiver.
+#include "decode/ClaimTable.h"
 #include "decode/RxByteQueue.h"
 #include "platform/Types.h"
 
@@ -66,6 +67,7 @@ public:
     std::uint64_t GetSkippedBytes() const { return m_skippedBytes; }
     CDataObjectRoot* GetActiveDecoder() const { return m_activeDecoder; }
     const CRxByteQueue& GetFifo() const { return m_fifo; }
+    const CClaimTable& GetClaimTable() const { return m_claims; }
 
 private:
     bool InTable(int slot) const { return slot >= 0 && slot < m_count; }
@@ -83,6 +85,7 @@ private:
     DWORD m_offSent[kMaxSlots] = {};
     DWORD m_lastRequest[kMaxSlots] = {};
     CRxByteQueue m_fifo;
+    CClaimTable m_claims;
     std::uint64_t m_skippedBytes = 0;
     CDataObjectRoot* m_activeDecoder = nullptr;
     SendFunction m_send;

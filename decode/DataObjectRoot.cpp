@@ -237,6 +237,15 @@ int CDataObjectAsciiRoot::TryStart(CRxByteQueue& fifo, CDataObjectRoot*& active)
     return 0;
 }
 
+int CDataObjectAsciiRoot::GetHead(int i, const BYTE*& bytes) const
+{
+    // TryStart compares prefix-length bytes of every prefix, a shorter one with its NULs.
+    if (i < 0 || i >= m_prefixCount || m_prefixLength <= 0)
+        return 0;
+    bytes = reinterpret_cast<const BYTE*>(m_prefixes[i]);
+    return m_prefixLength;
+}
+
 BOOL CDataObjectAsciiRoot::Continue(CRxByteQueue& fifo)
 {
     // An assembly emptied by a stream reset no longer begins with the prefix that claimed it.
@@ -304,6 +313,14 @@ int CDataObjectBinaryRoot::TryStart(CRxByteQueue& fifo, CDataObjectRoot*& active
     if (Continue(fifo))
         active = this;
     return 1;
+}
+
+int CDataObjectBinaryRoot::GetHead(int i, const BYTE*& bytes) const
+{
+    if (i != 0)
+        return 0;
+    bytes = m_header;
+    return int(sizeof m_header);
 }
 
 BOOL CDataObjectBinaryRoot::Continue(CRxByteQueue& fifo)

@@ -39,6 +39,8 @@ public:
     // Clears the stored data and tells the listeners.
     virtual void Reset();
     virtual int GetHeaderLength() const = 0;
+    // The byte sequences TryStart claims the FIFO with: head i's bytes and length, 0 past the last.
+    virtual int GetHead(int i, const BYTE*& bytes) const = 0;
 
     int AddListener(HWND window);
     void RemoveListener(int cookie);
@@ -129,6 +131,7 @@ public:
     int TryStart(CRxByteQueue& fifo, CDataObjectRoot*& active) override;
     BOOL Continue(CRxByteQueue& fifo) override;
     int GetHeaderLength() const override { return m_prefixLength; }
+    int GetHead(int i, const BYTE*& bytes) const override;
 
     // Field n of the latest line (field 0 is the text before the first comma), up to the next comma
     // or the end of the line, at most size - 1 characters. Null with an empty out when the line has
@@ -158,6 +161,7 @@ public:
     BOOL Continue(CRxByteQueue& fifo) override;
     BOOL Validate(const BYTE* message, int length) override;
     int GetHeaderLength() const override { return 8; }
+    int GetHead(int i, const BYTE*& bytes) const override;
 
     WORD MessageId() const { return m_id; }
     WORD PayloadLength() const { return m_payloadLength; }

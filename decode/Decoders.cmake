@@ -1,5 +1,6 @@
 # The decoder manager, the text-line and binary-message decoders, and their global objects.
 add_library(decode_msgs STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/ClaimTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DataObjectMgr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextDecoders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BinaryDecoders.cpp

@@ -52,6 +52,46 @@ BOOL CRxByteQueue::Skip1()
     return TRUE;
 }
 
+int CRxByteQueue::Drop(int n)
+{
+    const int m = std::min(n, m_count);
+    if (m <= 0)
+        return 0;
+    m_count -= m;
+    m_read = (m_read + m) % kSize;
+    return m;
+}
+
+std::uint64_t CRxByteQueue::PeekWordAcrossEnd() const
+{
+    BYTE bytes[8];
+    const int first = std::min(8, kSize - m_read);
+    std::memcpy(bytes, m_buffer + m_read, size_t(first));
+    std::memcpy(bytes + first, m_buffer, size_t(8 - first));
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+int CRxByteQueue::SpanNotIn(const bool* set, int limit) const
+{
+    limit = std::min(limit, m_count);
+    int k = 0;
+    // In at most two runs: up to the end of the ring, then from its start.
+    while (k < limit) {
+        const int pos = (m_read + k) % kSize;
+        const BYTE* p = m_buffer + pos;
+        const int run = std::min(limit - k, kSize - pos);
+        int i = 0;
+        while (i < run && !set[p[i]])
+            ++i;
+        k += i;
+        if (i < run)
+            break;
+    }
+    return k;
+}
+
 bool CRxByteQueue::MatchAt(int offset, const BYTE* bytes, int n) const
 {
     // Compared in at most two runs: up to the end of the ring, then from its start.

@@ -2,6 +2,9 @@
 // The receive FIFO: a fixed 4096-byte ring that holds received bytes until a decoder claims them.
 #include "platform/Types.h"
 
+#include <cstdint>
+#include <cstring>
+
 class CRxByteQueue {
 public:
     static constexpr int kSize = 4096;
@@ -14,6 +17,20 @@ public:
     // Moves up to n of the oldest bytes to dest; returns how many.
     int Pop(BYTE* dest, int n);
     BOOL Skip1();
+    // Drops up to n of the oldest bytes; returns how many.
+    int Drop(int n);
+    // The next 8 bytes from the oldest on, first byte lowest in memory order; those past the count
+    // are stale, so a caller compares only as many as Count() holds.
+    std::uint64_t PeekWord() const
+    {
+        if (m_read > kSize - 8)
+            return PeekWordAcrossEnd();
+        std::uint64_t word;
+        std::memcpy(&word, m_buffer + m_read, sizeof word);
+        return word;
+    }
+    // How many of the oldest bytes, at most limit, lie outside the set (256 flags by byte value).
+    int SpanNotIn(const bool* set, int limit) const;
     BOOL StartsWith(const BYTE* bytes, int n) const;
     // Moves bytes up to and including the first terminator, at most maxN of them; `found` tells
     // whether the terminator was among them. Without a terminator everything but the last
@@ -22,8 +39,13 @@ public:
     // Puts bytes back in front of the oldest one, as if they had never been taken. When they do not
     // all fit, the ones nearest the head are kept so the stream stays contiguous; returns how many.
     int Unread(const BYTE* bytes, int n);
-    // Empties the FIFO; the indices stay where they are.
-    void Clear() { m_count = 0; }
+    // Empties the FIFO. The read index moves up to the write index: left behind, it would hand the
+    // dropped bytes out again ahead of the next ones pushed.
+    void Clear()
+    {
+        m_count = 0;
+        m_read = m_write;
+    }
 
     int Count() const { return m_count; }
     int ReadIndex() const { return m_read; }
@@ -32,6 +54,7 @@ public:
     void SetIndicesForTest(int index);
 
 private:
+    std::uint64_t PeekWordAcrossEnd() const;
     BYTE At(int offset) const { return m_buffer[(m_read + offset) % kSize]; }
     bool MatchAt(int offset, const BYTE* bytes, int n) const;
 

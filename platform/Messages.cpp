@@ -7,11 +7,12 @@
 namespace {
 
 struct Registry {
-    // Port threads post while the UI thread registers and delivers.
+    // Port threads post while the UI thread registers and delivers. One lock guards the windows and
+    // the pump, so a post takes it once; it is held across Enqueue so that a pump being replaced is
+    // never in use.
     std::shared_mutex lock;
     std::unordered_map<HWND, CMessageTarget*> targets;
     HWND last = 0;
-    std::mutex pumpLock;
     CMessagePump* pump = nullptr;
 };
 
@@ -53,7 +54,7 @@ bool IsWindowAlive(HWND hwnd)
 CMessagePump* SetMessagePump(CMessagePump* pump)
 {
     Registry& r = registry();
-    std::lock_guard guard(r.pumpLock);
+    std::unique_lock guard(r.lock);
     CMessagePump* old = r.pump;
     r.pump = pump;
     return old;
@@ -80,11 +81,11 @@ bool DeliverMessage(const MSG& msg)
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (hwnd == 0 || !platform::IsWindowAlive(hwnd))
+    if (hwnd == 0)
         return FALSE;
     Registry& r = registry();
-    std::lock_guard guard(r.pumpLock);
-    if (r.pump == nullptr)
+    std::shared_lock guard(r.lock);
+    if (r.pump == nullptr || r.targets.find(hwnd) == r.targets.end())
         return FALSE;
     r.pump->Enqueue(MSG{hwnd, message, wParam, lParam});
     return TRUE;

@@ -296,6 +296,19 @@ TEST_F(ManagerTest, ResetStreamDropsTheHalfMessageAndTheCounts)
     EXPECT_EQ(theDataObjectMgr.GetSkippedBytes(), frame.size() - 30);
 }
 
+// Bytes that waited in the FIFO at the reset are gone, not handed out again before the new ones.
+TEST_F(ManagerTest, ResetStreamWithBytesWaitingStartsAfreshWithTheNextChunk)
+{
+    const Bytes frame = CPayload(1).Fill(7).Frame();
+    Feed(Bytes(5, 0xAA));
+    ASSERT_EQ(theDataObjectMgr.GetFifo().Count(), 5);
+    theDataObjectMgr.ResetStream();
+    Feed(frame);
+    EXPECT_EQ(theDataObjectBinaryMsg1.StoredCount(), 1u);
+    EXPECT_EQ(theDataObjectMgr.GetSkippedBytes(), 0u);
+    EXPECT_EQ(theDataObjectMgr.GetActiveDecoder(), nullptr);
+}
+
 TEST_F(ManagerTest, ResetAllTellsEveryListenerButTheDebugDecoders)
 {
     for (int slot = 0; slot < theDataObjectMgr.GetCount(); ++slot)

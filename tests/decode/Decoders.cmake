@@ -19,6 +19,12 @@ pelmora_test(decode_msgs_tests
     LIBS decode_msgs)
 target_include_directories(decode_msgs_tests PRIVATE ${PROJECT_SOURCE_DIR})
 
+# The manager's scan against the reference scan, on the simulator's streams among others.
+pelmora_test(decode_scan_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScanDifferentialTest.cpp
+    LIBS decode_msgs receiver_sim_core)
+target_include_directories(decode_scan_tests PRIVATE ${PROJECT_SOURCE_DIR})
+
 # A short fuzz run in its own clang build; the build itself takes part of the time.
 add_test(NAME decode_fuzz_short COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz-run 60)
 set_tests_properties(decode_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz)

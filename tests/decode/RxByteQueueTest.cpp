@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <random>
 #include <string>
@@ -121,7 +123,7 @@ TEST(RxByteQueue, BehavesLikeASimpleQueueNearTheWrap)
         q.SetIndicesForTest(4096 - 1 - int(rng() % 40));
         std::deque<BYTE> ref;
         for (int step = 0; step < 3000; ++step) {
-            const int op = int(rng() % 6);
+            const int op = int(rng() % 9);
             const int n = int(rng() % (op == 0 ? 700 : 64));
             if (op == 0) { // push random bytes drawn from a small alphabet so CR LF occur
                 std::vector<BYTE> in(static_cast<size_t>(n));
@@ -175,6 +177,23 @@ TEST(RxByteQueue, BehavesLikeASimpleQueueNearTheWrap)
                     ASSERT_EQ(out[size_t(i)], ref.front());
                     ref.pop_front();
                 }
+            } else if (op == 6) {
+                const int dropped = q.Drop(n);
+                ASSERT_EQ(dropped, std::min(n, int(ref.size())));
+                ref.erase(ref.begin(), ref.begin() + dropped);
+            } else if (op == 7) {
+                bool set[256] = {};
+                set['$'] = set['\n'] = true;
+                int want = 0;
+                while (want < n && want < int(ref.size()) && !set[ref[size_t(want)]])
+                    ++want;
+                ASSERT_EQ(q.SpanNotIn(set, n), want);
+            } else if (op == 8) {
+                const std::uint64_t word = q.PeekWord();
+                BYTE head[8];
+                std::memcpy(head, &word, sizeof head);
+                for (size_t i = 0; i < std::min<size_t>(8, ref.size()); ++i)
+                    ASSERT_EQ(head[i], ref[i]);
             } else {
                 std::vector<BYTE> back(size_t(n % 16));
                 for (auto& b : back)

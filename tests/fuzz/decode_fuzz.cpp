@@ -2,8 +2,10 @@
 // history entry and channel record of every decoder is read. Built by scripts/fuzz-run with clang
 // and -fsanitize=fuzzer,address,undefined.
 //
-// Input: byte 0 chooses the chunk sizes, byte 1 the clock step per chunk, byte 2 the extra calls;
-// the rest is the received stream. With PELMORA_FUZZ_SEEDS=DIR set, the first run writes a seed
+// Input: byte 0 chooses the chunk sizes, byte 1 the clock step per chunk, byte 2 the extra calls and
+// how often the age tick is raised; the rest is the received stream. Each input runs twice from the
+// program's start, through the plain reference scan and through the manager, and both must leave
+// the same behind. With PELMORA_FUZZ_SEEDS=DIR set, the first run writes a seed
 // corpus of well-formed streams into DIR.
 #include "decode/BinFrame.h"
 #include "decode/BinaryDecoders.h"
@@ -15,6 +17,7 @@
 #include "decode/TextDecoders.h"
 #include "platform/ByteSink.h"
 #include "platform/Ticks.h"
+#include "tests/support/ScanReference.h"
 #include "tests/support/StreamBuilder.h"
 
 #include <cmath>
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -218,6 +222,12 @@ void WriteSeeds(const char* dir)
         write(BYTE(s * 3), BYTE(s * 7), MixedStream(std::uint64_t(s + 1), 2000 + 1000 * size_t(s)));
 }
 
+void CheckFifoBetweenChunks()
+{
+    const CRxByteQueue& fifo = theDataObjectMgr.GetFifo();
+    Check(fifo.Count() < (theDataObjectMgr.GetActiveDecoder() ? 2 : 8), "the scan leaves the FIFO nearly empty");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -235,34 +245,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     static const int kChunks[16] = {1, 2, 3, 7, 8, 13, 64, 255, 256, 1024, 3071, 3072, 4096, 5000, 9000, 1 << 20};
     const BYTE chunkMode = data[0];
-    const DWORD clockStep = DWORD(data[1]) * 50; // up to 12.75 s: crosses every time window
     const BYTE extra = data[2];
     const BYTE* stream = data + 3;
     const std::size_t length = size - 3;
 
-    ResetDecodersToStart();
-    int sends = 0;
-    theDataObjectMgr.SetSendFunction([&sends](const char* text, int n, BOOL) {
-        Check(text != nullptr && n > 0 && int(std::strlen(text)) == n, "a command is its text");
-        return ++sends % 2; // every other send fails
-    });
-
+    static std::vector<int> chunks;
+    chunks.clear();
     std::uint32_t lcg = chunkMode * 2654435761u + 1;
-    std::size_t fed = 0;
-    while (fed < length) {
+    for (std::size_t planned = 0; planned < length;) {
         int chunk = kChunks[chunkMode & 15];
         if (chunkMode & 0x10) { // vary the size chunk by chunk
             lcg = lcg * 1664525u + 1013904223u;
             chunk = kChunks[(lcg >> 24) & 15];
         }
-        const std::size_t n = std::min<std::size_t>(std::size_t(chunk), length - fed);
-        theDataObjectMgr.ProcessBytes(stream + fed, int(n));
-        fed += n;
-        clock.Advance(clockStep);
-        const CRxByteQueue& fifo = theDataObjectMgr.GetFifo();
-        Check(fifo.Count() < (theDataObjectMgr.GetActiveDecoder() ? 2 : 8), "the scan leaves the FIFO nearly empty");
+        chunks.push_back(chunk);
+        planned += std::size_t(chunk);
     }
+    scanreference::SFeedPlan plan;
+    plan.chunks = chunks.data();
+    plan.chunkCount = chunks.size();
+    plan.clockStep = DWORD(data[1]) * 50; // up to 12.75 s: crosses every time window
+    plan.ageTickEvery = (extra >> 4) & 7;
+    plan.afterChunk = &CheckFifoBetweenChunks;
+
+    // The plain scan first; the manager's run is the one the calls below go on with.
+    const std::string reference = scanreference::RunFromStart(true, stream, length, plan, clock);
+    const std::string dispatch = scanreference::RunFromStart(false, stream, length, plan, clock);
+    Check(reference == dispatch, "the manager's scan leaves what the reference scan leaves");
     Check(theDataObjectMgr.GetSkippedBytes() <= length, "no more skipped than fed");
+
+    int sends = 0;
+    theDataObjectMgr.SetSendFunction([&sends](const char* text, int n, BOOL) {
+        Check(text != nullptr && n > 0 && int(std::strlen(text)) == n, "a command is its text");
+        return ++sends % 2; // every other send fails
+    });
 
     if (extra & 1) {
         // The tail of the input as a typed command, then switch requests of every kind.

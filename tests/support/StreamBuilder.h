@@ -259,4 +259,114 @@ inline Bytes MixedStream(std::uint64_t seed, size_t bytes, SMixCounts* counts = 
     return out;
 }
 
+// A receiver's NMEA output of roughly `bytes` bytes: GGA, RMC, GSA, GSV, VTG, GLL, ZDA and GST
+// sentences of the talkers GP, GL, GA, GB and GN, which the NMEA decoder takes, mixed with those of
+// BD, QZ and GQ, which no decoder takes (their bytes are skipped).
+inline Bytes NmeaStream(std::uint64_t seed, size_t bytes)
+{
+    static const char* const kTalkers[] = {"GP", "GL", "GA", "GB", "GN", "BD", "QZ", "GQ"};
+    CRandom rng(seed);
+    Bytes out;
+    out.reserve(bytes + 128);
+    long tenths = 432000; // noon
+
+    auto num = [&rng](int digits, int decimals) {
+        std::string s;
+        for (int i = 0; i < digits; ++i)
+            s += char('0' + rng.Below(10));
+        if (decimals > 0) {
+            s += '.';
+            for (int i = 0; i < decimals; ++i)
+                s += char('0' + rng.Below(10));
+        }
+        return s;
+    };
+    auto time = [&tenths] {
+        char t[16];
+        const long whole = tenths / 10;
+        std::snprintf(t, sizeof t, "%02ld%02ld%02ld.%ld0", (whole / 3600) % 24, (whole / 60) % 60, whole % 60,
+                      tenths % 10);
+        return std::string(t);
+    };
+    while (out.size() < bytes) {
+        ++tenths;
+        const std::string talker = kTalkers[rng.Below(sizeof kTalkers / sizeof kTalkers[0])];
+        std::vector<std::string> f; // the fields after the sentence name
+        const auto position = [&] {
+            for (const std::string& p : {num(4, 5), std::string("N"), num(5, 5), std::string("W")})
+                f.push_back(p);
+        };
+        std::string name;
+        switch (rng.Below(8)) {
+        case 0:
+            name = "GGA";
+            f.push_back(time());
+            position();
+            for (const std::string& p : {std::string("2"), num(2, 0), num(1, 1), num(3, 3), std::string("M"),
+                                         num(2, 3), std::string("M"), num(1, 1), num(4, 0)})
+                f.push_back(p);
+            break;
+        case 1:
+            name = "RMC";
+            f.push_back(time());
+            f.push_back("A");
+            position();
+            for (const std::string& p : {num(3, 3), num(3, 2), std::string("141226"), std::string(), std::string(),
+                                         std::string("D")})
+                f.push_back(p);
+            break;
+        case 2:
+            name = "GSA";
+            f.push_back("A");
+            f.push_back("3");
+            for (int i = 0; i < 12; ++i)
+                f.push_back(i < 8 ? num(2, 0) : std::string());
+            for (int i = 0; i < 3; ++i)
+                f.push_back(num(1, 1));
+            break;
+        case 3:
+            name = "GSV";
+            f.push_back("3");
+            f.push_back(std::to_string(1 + rng.Below(3)));
+            f.push_back(num(2, 0));
+            for (int i = 0; i < 4; ++i)
+                for (const std::string& p : {num(2, 0), num(2, 0), num(3, 0), num(2, 0)})
+                    f.push_back(p);
+            break;
+        case 4:
+            name = "VTG";
+            for (const std::string& p : {num(3, 2), std::string("T"), std::string(), std::string("M"), num(3, 3),
+                                         std::string("N"), num(3, 3), std::string("K"), std::string("D")})
+                f.push_back(p);
+            break;
+        case 5:
+            name = "GLL";
+            position();
+            for (const std::string& p : {time(), std::string("A"), std::string("D")})
+                f.push_back(p);
+            break;
+        case 6:
+            name = "ZDA";
+            for (const std::string& p : {time(), std::string("14"), std::string("12"), std::string("2026"),
+                                         std::string("00"), std::string("00")})
+                f.push_back(p);
+            break;
+        default:
+            name = "GST";
+            f.push_back(time());
+            for (int i = 0; i < 7; ++i)
+                f.push_back(num(i == 3 ? 3 : 1, 1));
+            break;
+        }
+        std::string body = talker;
+        body += name;
+        for (const std::string& field : f) {
+            body += ',';
+            body += field;
+        }
+        Append(out, NmeaLine(body));
+    }
+    return out;
+}
+
 } // namespace streambuilder
