@@ -30,10 +30,7 @@ BOOL CDrawDebug::Update()
 void CDrawDebug::Serialize(CArchive& ar)
 {
     CDrawingElement::Serialize(ar);
-    if (ar.IsStoring())
-        ar.WriteWord(WORD(m_line & 0xFFFF));
-    else
-        m_line = ar.ReadWord();
+    ar.SerializeWord(m_line);
 }
 
 void CDrawDebug::Draw(CDrawDevice& dc)

@@ -19,10 +19,7 @@ void CDrawLBand::CreateAll() { CreatePlaced(kBoxes); }
 void CDrawLBand::Serialize(CArchive& ar)
 {
     CDrawingElement::Serialize(ar);
-    if (ar.IsStoring())
-        ar.WriteWord(WORD(m_index & 0xFFFF));
-    else
-        m_index = ar.ReadWord();
+    ar.SerializeWord(m_index);
 }
 
 void CDrawLBand::SetPosition(int box)
