@@ -8,7 +8,7 @@
 #include "platform/qt/QtDrawSurface.h"
 #include "shell/DocumentsViews.h"
 #include "shell/MainFrame.h"
-#include "views/MainWindowOf.h"
+#include "shell/MainWindow.h"
 
 // ---- debug messages --------------------------------------------------------------------------------
 
