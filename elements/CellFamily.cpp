@@ -217,10 +217,7 @@ void DrawBorderBits(IDrawSurface& s, const RECT& r, int bits)
 void CDrawChanCell::Serialize(CArchive& ar)
 {
     CDrawingElement::Serialize(ar);
-    if (ar.IsStoring())
-        ar.WriteWord(WORD(m_row & 0xFFFF));
-    else
-        m_row = ar.ReadWord();
+    ar.SerializeWord(m_row);
 }
 
 void CDrawChanCell::Draw(CDrawDevice& dc)

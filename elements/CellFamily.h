@@ -106,6 +106,13 @@ public:
     static void UpdateAll(IDrawWindow* view) { List().UpdateAll(view); }
     static void DrawAll(CDrawDevice& dc, const RECT& clip) { List().DrawAll(dc, clip); }
     static void DestroyAll() { List().DestroyAll(); }
+    // Scales the layout, then builds cells 0 to count - 1 in order, each placed by its index.
+    static void CreatePlaced(int count)
+    {
+        ScaleLayout();
+        for (int i = 0; i < count; ++i)
+            (new Family)->SetPosition(i); // the family list owns it
+    }
 };
 
 // The lines of border bits 1 top, 2 left, 4 bottom, 8 right (all four: one rectangle) in black.

@@ -168,8 +168,5 @@ void CDrawAlman::Draw(CDrawDevice& dc)
 void CDrawAlman::Serialize(CArchive& ar)
 {
     CDrawingElement::Serialize(ar);
-    if (ar.IsStoring())
-        ar.WriteWord(WORD(m_index & 0xFFFF));
-    else
-        m_index = ar.ReadWord();
+    ar.SerializeWord(m_index);
 }

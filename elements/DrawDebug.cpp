@@ -1,11 +1,5 @@
 #include "elements/DrawDebug.h"
 
-TCellList<CDrawDebug>& CDrawDebug::List()
-{
-    static TCellList<CDrawDebug> list;
-    return list;
-}
-
 CGridLayout& CDrawDebug::Layout()
 {
     static CGridLayout layout({1200}, 18, kLines, {});
@@ -22,18 +16,7 @@ void CDrawDebug::SetPosition(int i)
     m_rect = Layout().CellRect(i, 0);
 }
 
-void CDrawDebug::CreateAll()
-{
-    ScaleLayout();
-    for (int i = 0; i < kLines; ++i)
-        (new CDrawDebug)->SetPosition(i); // the family list owns it
-}
-
-void CDrawDebug::ScaleLayout() { Layout().ScaleLayout(); }
-SIZE CDrawDebug::GetTotalSize() { return Layout().GetTotalSize(); }
-void CDrawDebug::UpdateAll(IDrawWindow* view) { List().UpdateAll(view); }
-void CDrawDebug::DrawAll(CDrawDevice& dc, const RECT& clip) { List().DrawAll(dc, clip); }
-void CDrawDebug::DestroyAll() { List().DestroyAll(); }
+void CDrawDebug::CreateAll() { CreatePlaced(kLines); }
 
 BOOL CDrawDebug::Update()
 {
@@ -47,10 +30,7 @@ BOOL CDrawDebug::Update()
 void CDrawDebug::Serialize(CArchive& ar)
 {
     CDrawingElement::Serialize(ar);
-    if (ar.IsStoring())
-        ar.WriteWord(WORD(m_line & 0xFFFF));
-    else
-        m_line = ar.ReadWord();
+    ar.SerializeWord(m_line);
 }
 
 void CDrawDebug::Draw(CDrawDevice& dc)

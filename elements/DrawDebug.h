@@ -5,7 +5,7 @@
 #include "decode/TextDecoders.h"
 #include "elements/CellFamily.h"
 
-class CDrawDebug final : public CDrawingElement {
+class CDrawDebug final : public CDrawingElement, public TCellFamily<CDrawDebug> {
 public:
     static constexpr int kLines = CDataObjectDebug::kNumberedLines;
 
@@ -24,12 +24,6 @@ public:
 
     // Scales the layout, then builds lines 0-39 in order.
     static void CreateAll();
-    static void ScaleLayout();
-    static SIZE GetTotalSize();
-    static void UpdateAll(IDrawWindow* view);
-    static void DrawAll(CDrawDevice& dc, const RECT& clip);
-    static void DestroyAll();
-    static TCellList<CDrawDebug>& List();
     static CGridLayout& Layout();
 
 private:

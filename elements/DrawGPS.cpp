@@ -8,12 +8,6 @@
 
 BOOL CDrawGPSBase::theGpsPosErrorMode = FALSE;
 
-TCellList<CDrawGPSBase>& CDrawGPSBase::List()
-{
-    static TCellList<CDrawGPSBase> list;
-    return list;
-}
-
 CBoxLayout& CDrawGPSBase::Layout()
 {
     static CBoxLayout layout({140, 110, 110, 215, 120}, 90);
@@ -34,12 +28,6 @@ void CDrawGPSBase::Serialize(CArchive& ar)
 }
 
 void CDrawGPSBase::SetPosition(int box) { m_rect = Layout().BoxRect(box); }
-
-void CDrawGPSBase::ScaleLayout() { Layout().ScaleLayout(); }
-SIZE CDrawGPSBase::GetTotalSize() { return Layout().GetTotalSize(); }
-void CDrawGPSBase::UpdateAll(IDrawWindow* view) { List().UpdateAll(view); }
-void CDrawGPSBase::DrawAll(CDrawDevice& dc, const RECT& clip) { List().DrawAll(dc, clip); }
-void CDrawGPSBase::DestroyAll() { List().DestroyAll(); }
 
 namespace {
 

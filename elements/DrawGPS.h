@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-class CDrawGPSBase : public CDrawBoxCell {
+class CDrawGPSBase : public CDrawBoxCell, public TCellFamily<CDrawGPSBase> {
 public:
     static constexpr int kBoxes = 5;
 
@@ -17,12 +17,6 @@ public:
     void Serialize(CArchive& ar) override;
     void SetPosition(int box);
 
-    static void ScaleLayout();
-    static SIZE GetTotalSize();
-    static void UpdateAll(IDrawWindow* view);
-    static void DrawAll(CDrawDevice& dc, const RECT& clip);
-    static void DestroyAll();
-    static TCellList<CDrawGPSBase>& List();
     static CBoxLayout& Layout();
 
     // The position box shows North, East and Up errors; for the run, not saved.

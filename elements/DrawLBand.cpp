@@ -4,12 +4,6 @@
 
 #include <string>
 
-TCellList<CDrawLBand>& CDrawLBand::List()
-{
-    static TCellList<CDrawLBand> list;
-    return list;
-}
-
 CBoxLayout& CDrawLBand::Layout()
 {
     static CBoxLayout layout({240, 180, 210}, 90);
@@ -20,26 +14,12 @@ CDrawLBand::CDrawLBand() { List().Add(this); }
 
 CDrawLBand::~CDrawLBand() { List().Remove(this); }
 
-void CDrawLBand::CreateAll()
-{
-    ScaleLayout();
-    for (int box = 0; box < kBoxes; ++box)
-        (new CDrawLBand)->SetPosition(box); // the family list owns it
-}
-
-void CDrawLBand::ScaleLayout() { Layout().ScaleLayout(); }
-SIZE CDrawLBand::GetTotalSize() { return Layout().GetTotalSize(); }
-void CDrawLBand::UpdateAll(IDrawWindow* view) { List().UpdateAll(view); }
-void CDrawLBand::DrawAll(CDrawDevice& dc, const RECT& clip) { List().DrawAll(dc, clip); }
-void CDrawLBand::DestroyAll() { List().DestroyAll(); }
+void CDrawLBand::CreateAll() { CreatePlaced(kBoxes); }
 
 void CDrawLBand::Serialize(CArchive& ar)
 {
     CDrawingElement::Serialize(ar);
-    if (ar.IsStoring())
-        ar.WriteWord(WORD(m_index & 0xFFFF));
-    else
-        m_index = ar.ReadWord();
+    ar.SerializeWord(m_index);
 }
 
 void CDrawLBand::SetPosition(int box)

@@ -3,7 +3,7 @@
 // One class serves the three boxes, told apart by the box index.
 #include "elements/CellFamily.h"
 
-class CDrawLBand final : public CDrawBoxCell {
+class CDrawLBand final : public CDrawBoxCell, public TCellFamily<CDrawLBand> {
 public:
     static constexpr int kBoxes = 3;
 
@@ -18,12 +18,6 @@ public:
 
     // Scales the layout and creates boxes 0, 1 and 2.
     static void CreateAll();
-    static void ScaleLayout();
-    static SIZE GetTotalSize();
-    static void UpdateAll(IDrawWindow* view);
-    static void DrawAll(CDrawDevice& dc, const RECT& clip);
-    static void DestroyAll();
-    static TCellList<CDrawLBand>& List();
     static CBoxLayout& Layout();
 
 private:

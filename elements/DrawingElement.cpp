@@ -87,6 +87,14 @@ void CArchive::WriteWord(WORD w)
     Write(b, 2);
 }
 
+void CArchive::SerializeWord(int& value)
+{
+    if (m_storing)
+        WriteWord(WORD(value & 0xFFFF));
+    else
+        value = ReadWord();
+}
+
 WORD CArchive::ReadWord()
 {
     BYTE b[2];

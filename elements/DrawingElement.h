@@ -82,6 +82,8 @@ public:
     void Read(void* p, std::size_t n);
     void WriteWord(WORD w);
     WORD ReadWord();
+    // A cell's index or row as one word: its low 16 bits stored, read back as 0-65535.
+    void SerializeWord(int& value);
     void WriteString(const std::string& s);
     std::string ReadString();
 

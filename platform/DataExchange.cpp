@@ -1,51 +1,33 @@
 #include "platform/DataExchange.h"
 
 #include "platform/Format.h"
+#include "platform/Numbers.h"
 
-#include <charconv>
 #include <climits>
-#include <cmath>
 
 namespace ddx {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// The text without the blanks around it.
-std::string_view Trimmed(std::string_view text)
+bool OnlyBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The sign, then the digits that from_chars reads (it takes no '+').
-std::string_view Unsigned(std::string_view text, bool& negative)
-{
-    negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-        text.remove_prefix(1);
-    return text;
+    for (char c : text)
+        if (!platform::IsBlank(c))
+            return false;
+    return true;
 }
 
 } // namespace
 
 bool ReadNumber(std::string_view text, double& value, std::string& error)
 {
-    bool negative = false;
-    const std::string_view digits = Unsigned(Trimmed(text), negative);
     double v = 0.0;
-    const bool startsRight = !digits.empty() && ((digits.front() >= '0' && digits.front() <= '9') || digits.front() == '.');
-    const auto [end, ec] = startsRight ? std::from_chars(digits.data(), digits.data() + digits.size(), v)
-                                       : std::from_chars_result{digits.data(), std::errc::invalid_argument};
-    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(v)) {
+    std::size_t end = 0;
+    if (!platform::ReadLeadingNumber(text, v, &end) || !OnlyBlanks(text.substr(end))) {
         error = "Please enter a number.";
         return false;
     }
-    value = negative ? -v : v;
+    value = v;
     return true;
 }
 
@@ -59,19 +41,20 @@ bool CheckRange(double value, double min, double max, std::string& error)
 
 bool ReadInteger(std::string_view text, int& value, std::string& error)
 {
-    bool negative = false;
-    const std::string_view digits = Unsigned(Trimmed(text), negative);
-    // Read as the magnitude so that the most negative int is taken.
-    long long magnitude = 0;
-    const bool startsRight = !digits.empty() && digits.front() >= '0' && digits.front() <= '9';
-    const auto [end, ec] = startsRight ? std::from_chars(digits.data(), digits.data() + digits.size(), magnitude)
-                                       : std::from_chars_result{digits.data(), std::errc::invalid_argument};
-    const long long v = negative ? -magnitude : magnitude;
-    if (ec != std::errc() || end != digits.data() + digits.size() || v < INT_MIN || v > INT_MAX) {
+    std::size_t i = 0;
+    while (i < text.size() && platform::IsBlank(text[i]))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    // The magnitude's bound makes the most negative int one more than the most positive.
+    const unsigned long long most = negative ? 1ULL + INT_MAX : INT_MAX;
+    const platform::SLeadingDigits d = platform::ReadLeadingDigits(text.substr(i), most);
+    if (d.count == 0 || d.overflow || !OnlyBlanks(text.substr(i + d.count))) {
         error = "Please enter an integer.";
         return false;
     }
-    value = int(v);
+    value = negative ? int(-static_cast<long long>(d.value)) : int(d.value);
     return true;
 }
 

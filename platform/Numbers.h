@@ -29,6 +29,9 @@ SLeadingDigits ReadLeadingDigits(std::string_view text, unsigned long long most)
 // "COM05" is no key for COM5: the lookup of COM5 would never find it).
 std::optional<int> ReadComKey(std::string_view key, int last);
 
+// The blanks allowed before a number (the C locale's white space).
+bool IsBlank(char c);
+
 // The leading decimal number of `text` after blanks (an optional sign, digits, point, exponent):
 // true with `value` set when one was read and is finite; no "inf", "nan" or hexadecimal. `end`
 // (when given) receives how many characters were used, blanks included.

@@ -169,6 +169,9 @@ public:
     void RemoveOutsideLog(const CLogFile* log);
     // TRUE, with the frame's box, when a log other than `asking` writes the file `name` names.
     BOOL RefuseTakenLogFile(const CLogFile& asking, const std::string& name);
+    // A log that stopped on a failed write (errno `error`) while writing `path`, told as the frame's
+    // own logs are: the pane at once, one box when the current message is done.
+    void ReportStoppedLog(const char* title, const std::string& path, int error);
 
     // Plot settings into the N/E/U error store.
     void InitNEUSaver();

@@ -267,8 +267,7 @@ void CMainFrame::CheckLogHealth()
             state.pending = FALSE;
             if (&file == &m_phaseLog)
                 SetPhaseLogMessages(FALSE);
-            ReportLogFailure(Format("%s stopped: writing %s failed (%s).", LogTitle(i), file.GetPath().c_str(),
-                                    std::strerror(error)));
+            ReportStoppedLog(LogTitle(i), file.GetPath(), error);
         }
         if (!state.failedName.empty() && !state.failureReported) {
             state.failureReported = TRUE;
@@ -276,6 +275,11 @@ void CMainFrame::CheckLogHealth()
                                     state.failedName.c_str(), std::strerror(state.failedError)));
         }
     }
+}
+
+void CMainFrame::ReportStoppedLog(const char* title, const std::string& path, int error)
+{
+    ReportLogFailure(Format("%s stopped: writing %s failed (%s).", title, path.c_str(), std::strerror(error)));
 }
 
 void CMainFrame::ReportLogFailure(const std::string& text)

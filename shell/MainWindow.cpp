@@ -707,9 +707,14 @@ void CMainWindow::DestroyFrame()
     m_frame.reset();
 }
 
-CMainFrame* CurrentMainFrame()
+CMainWindow* RunningMainWindow()
 {
     CPelmoraApp* app = CPelmoraApp::Current();
-    auto* window = app ? dynamic_cast<CMainWindow*>(app->GetMainWnd()) : nullptr;
+    return app ? dynamic_cast<CMainWindow*>(app->GetMainWnd()) : nullptr;
+}
+
+CMainFrame* CurrentMainFrame()
+{
+    CMainWindow* window = RunningMainWindow();
     return window ? &window->Frame() : nullptr;
 }

@@ -126,5 +126,6 @@ private:
     QPointer<QMdiSubWindow> m_activeSub; // the frame that last had the MDI focus
 };
 
-// The running application's main frame; null before its main window exists or after it went.
+// The running application's main window and its frame; null before the window exists or after it went.
+CMainWindow* RunningMainWindow();
 CMainFrame* CurrentMainFrame();

@@ -31,7 +31,7 @@ std::string CDebugLog::LogLine(int n)
     return "Msg-" + std::to_string(n + 1) + "\t" + theDataObjectDebug.GetLineText(n) + "\r\n";
 }
 
-void CDebugLog::LogChangedMessages()
+void CDebugLog::LogChangedMessages(const SHost& host)
 {
     DWORD mask = GetDebugLogMask();
     for (int i = 0; i < kLoggedLines; ++i, mask >>= 1) {
@@ -43,4 +43,8 @@ void CDebugLog::LogChangedMessages()
             m_file.Write(line.data(), unsigned(line.size()));
         }
     }
+    if (!host.stopped)
+        return;
+    if (const int error = m_file.TakeWriteError())
+        host.stopped(m_file.GetPath(), error);
 }

@@ -17,8 +17,10 @@ public:
     struct SHost {
         // TRUE, with the user told, when another log writes the file `name` names.
         std::function<BOOL(const CLogFile& asking, const std::string& name)> refuseTaken;
-        // The stop box.
+        // The box of a file that does not open.
         std::function<void(const std::string& text)> box;
+        // A write failed (errno `error`) and closed the log.
+        std::function<void(const std::string& path, int error)> stopped;
     };
 
     CDebugLog();
@@ -31,8 +33,9 @@ public:
     void Close() { m_file.Close(); }
     const CLogFile& File() const { return m_file; }
 
-    // Writes the lines whose text changed since last looked at (while open; see above).
-    void LogChangedMessages();
+    // Writes the lines whose text changed since last looked at (while open; see above); a write that
+    // fails closes the log and is told to `host.stopped` (kept in the file while there is none).
+    void LogChangedMessages(const SHost& host = {});
     // The log line of debug line n as the decoder holds it.
     static std::string LogLine(int n);
 

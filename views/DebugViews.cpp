@@ -8,7 +8,7 @@
 #include "platform/qt/QtDrawSurface.h"
 #include "shell/DocumentsViews.h"
 #include "shell/MainFrame.h"
-#include "views/MainWindowOf.h"
+#include "shell/MainWindow.h"
 
 // ---- debug messages --------------------------------------------------------------------------------
 
@@ -50,7 +50,7 @@ void CViewDbgMsg::OnDataObjectUpdate(LPARAM)
 {
     CDrawDebug::UpdateAll(this);
     if (m_log.IsOpen())
-        m_log.LogChangedMessages();
+        m_log.LogChangedMessages(Host());
 }
 
 BOOL CViewDbgMsg::OnCommand(UINT id)
@@ -73,7 +73,7 @@ BOOL CViewDbgMsg::OnUpdateCommand(CCmdUI& ui)
     return ui.m_nID == kIdConfigureLogDebug;
 }
 
-void CViewDbgMsg::OnLogDebug()
+CDebugLog::SHost CViewDbgMsg::Host()
 {
     CMainWindow* main = RunningMainWindow();
     CDebugLog::SHost host;
@@ -84,8 +84,14 @@ void CViewDbgMsg::OnLogDebug()
         if (main)
             main->MessageBox(text, "", MB_ICONHAND);
     };
-    m_log.OnLogDebug(host);
+    host.stopped = [this](const std::string& path, int error) {
+        if (m_frame)
+            m_frame->ReportStoppedLog("Debug log", path, error);
+    };
+    return host;
 }
+
+void CViewDbgMsg::OnLogDebug() { m_log.OnLogDebug(Host()); }
 
 void CViewDbgMsg::OnConfigureLogDebug() { RunConfigureDebugLogDialog(this); }
 

@@ -29,6 +29,9 @@ protected:
     void DestroyCells() override;
 
 private:
+    // The program around the log: the frame's refusals and failure reports, the main window's box.
+    CDebugLog::SHost Host();
+
     CDebugLog m_log;
     // The frame the log was added to; the views go before it when the program quits.
     CMainFrame* m_frame = nullptr;

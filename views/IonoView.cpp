@@ -6,7 +6,6 @@
 #include "platform/LogFont.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
-#include "shell/App.h"
 #include "shell/AppCommand.h"
 #include "shell/DocumentsViews.h"
 #include "shell/MainFrame.h"
@@ -30,26 +29,19 @@ namespace {
 
 QString IdName(int id) { return QStringLiteral("id%1").arg(id); }
 
-CMainFrame* MainFrame()
-{
-    CPelmoraApp* app = CPelmoraApp::Current();
-    auto* window = app ? dynamic_cast<CMainWindow*>(app->GetMainWnd()) : nullptr;
-    return window ? &window->Frame() : nullptr;
-}
-
 CIonoViewState::SWaasSwitch MainFrameSwitch()
 {
     CIonoViewState::SWaasSwitch waas;
     waas.isOn = [] {
-        CMainFrame* f = MainFrame();
+        CMainFrame* f = CurrentMainFrame();
         return f ? f->IsProcessWaasOn() : TRUE; // no frame: nothing to switch
     };
     waas.set = [](BOOL on) {
-        if (CMainFrame* f = MainFrame())
+        if (CMainFrame* f = CurrentMainFrame())
             f->SetProcessWaas(on);
     };
     waas.userToggles = [] {
-        CMainFrame* f = MainFrame();
+        CMainFrame* f = CurrentMainFrame();
         return f ? f->GetWaasUserToggles() : 0;
     };
     return waas;

@@ -19,9 +19,8 @@ namespace {
 
 BOOL SendThroughMainFrame(const char* bytes, int count)
 {
-    CPelmoraApp* app = CPelmoraApp::Current();
-    auto* window = app ? dynamic_cast<CMainWindow*>(app->GetMainWnd()) : nullptr;
-    return window ? window->Frame().SendToReceiver(bytes, count, FALSE) : FALSE;
+    CMainFrame* frame = CurrentMainFrame();
+    return frame ? frame->SendToReceiver(bytes, count, FALSE) : FALSE;
 }
 
 bool IsSolutionSilent() { return !theDataObjectMgr.IsMessageActive(kSlotMsg1, FALSE); }

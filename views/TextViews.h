@@ -10,11 +10,6 @@
 #include <array>
 #include <memory>
 
-class CMainFrame;
-
-// The main frame of the running application; null without one.
-CMainFrame* RunningMainFrame();
-
 class CViewRecvCmd : public CFormView {
 public:
     static constexpr int kIdReply = 1018;

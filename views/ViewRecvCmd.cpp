@@ -1,7 +1,6 @@
 #include "views/TextViews.h"
 
 #include "decode/TextDecoders.h"
-#include "shell/App.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 
@@ -45,13 +44,6 @@ bool ToLatin1(const QString& text, std::string& out)
 
 } // namespace
 
-CMainFrame* RunningMainFrame()
-{
-    CPelmoraApp* app = CPelmoraApp::Current();
-    auto* window = app ? dynamic_cast<CMainWindow*>(app->GetMainWnd()) : nullptr;
-    return window ? &window->Frame() : nullptr;
-}
-
 CViewRecvCmd::CViewRecvCmd() : CFormView(kRecvCmdTemplate), m_requests(kViewCommandId, {})
 {
     setObjectName("commandView");
@@ -91,7 +83,7 @@ void CViewRecvCmd::OnSend()
 {
     SCommandSender sender = m_sender;
     if (!sender.send) {
-        CMainFrame* frame = RunningMainFrame();
+        CMainFrame* frame = CurrentMainFrame();
         if (!frame)
             return;
         sender.send = [frame](const char* bytes, int count, BOOL showBox) {

@@ -5,7 +5,6 @@
 #include "decode/MsgSlots.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
-#include "shell/App.h"
 #include "shell/DocumentsViews.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
@@ -66,12 +65,6 @@ public:
 private:
     QWidget* m_frame;
 };
-
-CMainWindow* MainWindow()
-{
-    CPelmoraApp* app = CPelmoraApp::Current();
-    return app ? dynamic_cast<CMainWindow*>(app->GetMainWnd()) : nullptr;
-}
 
 constexpr int kSelectionGroup = -1;
 using K = EFormControl;
@@ -214,7 +207,7 @@ void CViewScatterPlot::ShowReadouts(const SScatterReadouts& r)
 
 int CViewScatterPlot::MessageBox(const std::string& text, const std::string& caption, UINT type)
 {
-    if (CMainWindow* main = MainWindow())
+    if (CMainWindow* main = RunningMainWindow())
         return main->MessageBox(text, caption, type);
     QMessageBox::critical(this, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()));
     return IDOK;
@@ -230,7 +223,7 @@ bool CViewScatterPlot::ChooseSampleFile(std::string& path)
 
 void CViewScatterPlot::SendToReceiver(const std::string& command)
 {
-    if (CMainWindow* main = MainWindow())
+    if (CMainWindow* main = RunningMainWindow())
         main->Frame().SendToReceiver(command.data(), int(command.size()), TRUE);
 }
 

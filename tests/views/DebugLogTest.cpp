@@ -33,6 +33,8 @@ protected:
             return frame->RefuseTakenLogFile(asking, name);
         };
         host.box = [this](const std::string& text) { boxes.push_back(text); };
+        // As the view tells its frame.
+        host.stopped = [this](const std::string& path, int error) { frame->ReportStoppedLog("Debug log", path, error); };
     }
     void TearDown() override
     {
@@ -45,10 +47,10 @@ protected:
         theDataObjectMgr.ProcessBytes(reinterpret_cast<const BYTE*>(text.data()), int(text.size()));
     }
     // What the view does on a debug notification.
-    static void Notified(CDebugLog& log)
+    void Notified(CDebugLog& log)
     {
         if (log.IsOpen())
-            log.LogChangedMessages();
+            log.LogChangedMessages(host);
     }
     void Open(CDebugLog& log, const std::string& name)
     {
@@ -166,6 +168,27 @@ TEST_F(DebugLogTest, CancelFailureAndFilesOfOtherLogs)
     frame->RemoveOutsideLog(&log.File());
     frame->StartBinaryLog(debug.c_str());
     EXPECT_TRUE(frame->IsBinaryLogOpen()) << "a removed writer is not asked about";
+}
+
+// A write the disk refuses closes the log (the menu check goes with it) and is told once, by the
+// frame's own log-failure box, not at once but after the notification that found it.
+TEST_F(DebugLogTest, AFailedWriteClosesTheLogWithOneBoxFromTheFrame)
+{
+    CDebugLog log;
+    Open(log, "/dev/full");
+    ASSERT_TRUE(log.IsOpen());
+    Feed("$RX,0,first\r\n$RX,1,second\r\n");
+    Notified(log);
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_TRUE(window.boxes.empty()) << "the box waits for the notification to end";
+    pump.DrainAll();
+    Feed("$RX,2,third\r\n");
+    Notified(log);
+    pump.DrainAll();
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "Debug log stopped: writing /dev/full failed (No space left on device).");
+    EXPECT_EQ(window.boxes[0].type, UINT(MB_ICONHAND));
+    EXPECT_TRUE(boxes.empty()) << "no box of the log's own";
 }
 
 } // namespace

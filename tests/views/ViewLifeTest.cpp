@@ -1,9 +1,7 @@
 // The views in the main window through the view-kind table: every kind with a view class opens from
 // its command and from "OpenWindows"; a channel view closed and reopened in one event-loop turn keeps
 // the new view's cells; quitting with a view open sends its off-command through the port still open.
-#include "decode/BinaryDecoders.h"
 #include "decode/DecoderGlobals.h"
-#include "decode/MsgSlots.h"
 #include "elements/DrawChan.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtPump.h"
@@ -24,13 +22,12 @@
 #include "views/ViewMonitor.h"
 #include "views/DebugViews.h"
 #include "views/TextViews.h"
-#include "views/ViewRequests.h"
+#include "views/TableViews.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -57,26 +54,6 @@ void RegisterProgramViews()
     RegisterTextViews();
 }
 
-// Stands in for the almanac view's class: its requests with the almanac row's off rule.
-class CStandInAlmanac : public QLabel, public CViewBase {
-public:
-    CStandInAlmanac() : QLabel("almanac"), m_requests(kViewAlmanacId, {kSlotMsg98}) {}
-    ~CStandInAlmanac() override { DestroyWindow(); }
-    void OnInitialUpdate() override { m_requests.Listen(GetSafeHwnd(), {&theDataObjectBinaryMsg98}); }
-    LRESULT OnWindowMessage(UINT message, WPARAM, LPARAM) override
-    {
-        if (message == WM_TIMER)
-            m_requests.OnTimer();
-        return 0;
-    }
-
-protected:
-    void OnDestroy() override { m_requests.OnDestroy(); }
-
-private:
-    CViewRequests m_requests;
-};
-
 class ViewLifeTest : public ::testing::Test, protected testsupport::CProgramApp {
 protected:
     static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_tests"); }
@@ -93,7 +70,6 @@ protected:
             app->DestroyMainWindow();
             app.reset();
         }
-        UnregisterViewFactory(kViewAlmanacId);
         ResetDecodersToStart();
     }
 
@@ -198,7 +174,6 @@ TEST_F(ViewLifeTest, QuittingWithAViewOpenSendsItsOffCommandThroughThePort)
 {
     testsupport::CPseudoTerminal receiver;
     ASSERT_TRUE(receiver.Open(5, true));
-    RegisterViewFactory(kViewAlmanacId, [](CDocument&) -> QWidget* { return new CStandInAlmanac; });
     theProfile().WriteInt("OpenWindows", "AlmanVw", 1);
     ASSERT_TRUE(Start({"-COM:5"}));
     ASSERT_TRUE(boxes.empty()) << boxes.front();
