@@ -300,9 +300,16 @@ BOOL CCommDev2::ClosePort()
     [[maybe_unused]] const ssize_t woken = ::write(m_state->stopFd, &one, sizeof one);
     if (m_state->reader.joinable())
         m_state->reader.join();
+    // What was written (a view's last off-command on quit) goes out first: a flush would throw
+    // away what the line has not sent yet. A line that does not drain in time is flushed, so the
+    // close itself never waits on it.
+    const long long deadline = NowMs() + kWriteTimeoutMs;
+    int queued = 0;
+    while (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 && queued > 0 && NowMs() < deadline)
+        ::usleep(1000);
+    ::tcflush(m_fd, queued > 0 ? TCIOFLUSH : TCIFLUSH);
     if (m_dcb.fDtrControl != DTR_CONTROL_HANDSHAKE)
         ChangeModemLines(m_fd, TIOCMBIC, TIOCM_DTR);
-    ::tcflush(m_fd, TCIOFLUSH);
     ::ioctl(m_fd, TIOCNXCL); // a pseudo-terminal keeps the flag while its master lives
     ::close(m_fd);
     m_fd = -1;

@@ -208,6 +208,21 @@ TEST_F(CommDev2Test, WritesComeOutOnTheMaster)
     EXPECT_EQ(Debug(), "");
 }
 
+// A command written just before the port closes (a view's off-command on quit) still reaches the
+// receiver: closing must not throw away what the line has not delivered.
+TEST_F(CommDev2Test, WhatWasWrittenBeforeClosingStillArrives)
+{
+    CFrame frame(port);
+    // The loss depends on when the terminal layer hands the bytes on, so try it many times.
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(OpenAt(frame, 19200));
+        EXPECT_TRUE(port.Write("$JBIN,98,0\r", 11));
+        EXPECT_TRUE(port.ClosePort());
+        const std::vector<BYTE> got = ReadMaster(11);
+        ASSERT_EQ(std::string(got.begin(), got.end()), "$JBIN,98,0\r") << "try " << i;
+    }
+}
+
 TEST_F(CommDev2Test, WriteGivesUpWhenTheLineDoesNotTakeTheBytes)
 {
     CFrame frame(port);
