@@ -156,9 +156,11 @@ void CDataExchange::SetControlText(int id, const std::string& text)
 {
     QWidget* w = m_view.Control(id);
     const QString value = QString::fromLatin1(text.data(), qsizetype(text.size()));
-    if (auto* edit = LineEditOf(w))
+    if (auto* edit = LineEditOf(w)) {
         edit->setText(value);
-    else if (auto* pane = qobject_cast<QPlainTextEdit*>(w))
+        // Show the start of a text wider than the field (a read-out's sign), as a dialog edit does.
+        edit->setCursorPosition(0);
+    } else if (auto* pane = qobject_cast<QPlainTextEdit*>(w))
         pane->setPlainText(value);
     else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(value);

@@ -195,6 +195,22 @@ TEST_F(FormViewTest, ARefusedTextKeepsTheOldValueAndShowsWhy)
     EXPECT_EQ(form.m_show, FALSE);
 }
 
+TEST_F(FormViewTest, AWrittenValueShowsItsStartInANarrowField)
+{
+    // A read-out wider than its field must not hide its sign: the field shows the text's start.
+    CExampleForm form;
+    form.m_height = -1.98306807165406;
+    form.OnInitialUpdate();
+    QLineEdit* edit = form.Control<QLineEdit>(kIdHeight);
+    edit->setFixedWidth(40);
+    EXPECT_EQ(edit->text(), "-1.98306807165406");
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    form.m_height = -2.25;
+    edit->setCursorPosition(3);
+    form.UpdateData(FALSE);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
 TEST_F(FormViewTest, TheCheckedReadsTakeOnlyWholeNumbers)
 {
     struct {
