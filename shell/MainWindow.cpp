@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -512,6 +513,11 @@ bool CMainWindow::CreateChildFrame(CDocTemplate& tmpl, CDocument& document, bool
     m_mdi->addSubWindow(child);
     if (auto* v = dynamic_cast<CViewBase*>(view))
         v->OnInitialUpdate();
+    // New frames cascade from the top-left corner; the area's own placement lays each beside the
+    // others, off the visible area once a few are open.
+    const int step = child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child);
+    const int n = int(m_mdi->subWindowList().size() - 1) % 10;
+    child->move(n * step, n * step);
     if (makeVisible) {
         child->show();
         m_mdi->setActiveSubWindow(child);

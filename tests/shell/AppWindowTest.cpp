@@ -160,6 +160,12 @@ TEST_F(AppWindowTest, OneFramePerKindAndTheMenuFollowsTheActiveKind)
     EXPECT_EQ(window->MenuResourceId(), 137);
     EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Control", "Co&nfigure", "&Window", "&Help"}));
     EXPECT_EQ(window->windowTitle(), "Pelmora - View of GPS Solution");
+    // New frames start inside the visible area, each a step lower and to the right.
+    const QList<QMdiSubWindow*> subs = window->MdiArea()->subWindowList();
+    EXPECT_EQ(subs[0]->pos(), QPoint(0, 0));
+    EXPECT_GT(subs[1]->pos().x(), 0);
+    EXPECT_EQ(subs[1]->pos().x(), subs[1]->pos().y());
+    EXPECT_LT(subs[1]->pos().x(), window->MdiArea()->viewport()->width() / 4);
 
     // The window menu lists the open frames, the active one checked.
     QMenu* windowMenu = window->menuBar()->actions()[4]->menu();
