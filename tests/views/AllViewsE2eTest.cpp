@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ protected:
         for (const SViewKind* k = theViewKindTable; k->key; ++k)
             if (FindViewFactory(k->id))
                 kinds.push_back(k);
+        ASSERT_EQ(kinds.size(), std::size(theViewKindTable) - 1) << "a view class for every kind";
         // The N/E/U view plots against the stored location, the simulator's antenna.
         ASSERT_TRUE(ServeSim());
         ASSERT_EQ(receiver_sim::StoreAntennaLocation(profile.Path(), receiver_sim::SSimConfig{}.antenna),

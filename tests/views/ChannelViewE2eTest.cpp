@@ -44,6 +44,9 @@ TEST_F(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
     // The receiver forgets the messages: the view asks again, on a call 1 modulo 4.
     sim->Inject("$JBIN,99,0\r\n$JBIN,2,0\r\n$JBIN,89,0\r\n");
     EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,99,1") >= 2; }, 25000)) << "no second request";
+    // 89's request need not reach the receiver with 99's (it is asked for only once it no longer
+    // counts as arriving): the calls are counted once both came or the wait ran out.
+    SpinUntil([&] { return Count("$JBIN,89,1") >= 2; }, 8000);
     EXPECT_TRUE(SpinUntil(filled, 8000));
 
     std::vector<size_t> askingCalls;
@@ -53,10 +56,6 @@ TEST_F(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
         // 1-based index of the last timer call before the command arrived
         askingCalls.push_back(CallsBetween(Clock::time_point::min(), c.at));
     }
-    ASSERT_GE(askingCalls.size(), 4u);
-    EXPECT_EQ(askingCalls.front(), 1u) << "the first call asks";
-    for (size_t call : askingCalls)
-        EXPECT_EQ(call % 4, 1u) << "asked on call " << call;
     std::string seen;
     for (const auto& c : sim->Commands()) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(c.at - calls[0]).count();
@@ -65,6 +64,10 @@ TEST_F(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
     for (size_t call : askingCalls)
         seen += "#" + std::to_string(call);
     RecordProperty("commands", seen);
+    ASSERT_GE(askingCalls.size(), 4u) << seen;
+    EXPECT_EQ(askingCalls.front(), 1u) << "the first call asks";
+    for (size_t call : askingCalls)
+        EXPECT_EQ(call % 4, 1u) << "asked on call " << call;
 
     Quit();
 }
