@@ -2,7 +2,8 @@
 // a pseudo-terminal: all of them reopened together from "OpenWindows" run for about ten seconds, each
 // shown and painted, and live data reaching it where the receiver sends some unasked; then one after
 // the other from its View command, each closed again. The program quits normally after both (the
-// sanitizer build reports any fault of the views living side by side).
+// sanitizer build reports any fault of the views living side by side). With PELMORA_SCREENSHOT_ALL
+// set, the views tiled are saved to that file.
 #include "decode/DataObjectMgr.h"
 #include "decode/TextDecoders.h"
 #include "elements/DrawChan.h"
@@ -146,6 +147,7 @@ TEST_F(AllViewsE2eTest, AllOpenTogetherFromOpenWindowsRunAndQuit)
     for (const SViewKind* k : kinds)
         ExpectAlive(*k, 10000);
     SpinUntil([&] { return running.elapsed() >= 10000; }, 10000);
+    ShootTiled("PELMORA_SCREENSHOT_ALL", 2400, 1500, 500);
     for (const SViewKind* k : kinds)
         EXPECT_NE(FrameOf(k->id), nullptr) << k->key << " still open";
     EXPECT_FALSE(calls.empty());

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -116,6 +117,18 @@ protected:
         return action && action->isEnabled();
     }
     int Count(const std::string& command) const { return sim->Count(command); }
+    // With the environment variable `shotVariable` set: the views tiled in a window of that size are
+    // painted for `settleMs`, then the window is saved to the file it names.
+    void ShootTiled(const char* shotVariable, int width, int height, int settleMs)
+    {
+        const char* shot = std::getenv(shotVariable);
+        if (!shot)
+            return;
+        window->resize(width, height);
+        window->MdiArea()->tileSubWindows();
+        SpinUntil([] { return false; }, settleMs);
+        window->grab().save(shot);
+    }
 
     // The number of timer calls from `from` up to `to`, both included.
     size_t CallsBetween(Clock::time_point from, Clock::time_point to) const

@@ -117,12 +117,7 @@ TEST_F(DebugViewsE2eTest, BothReopenFromOpenWindows)
     ASSERT_NE(heading, nullptr);
     ASSERT_NE(Find<CViewDbgMsg>(), nullptr);
     EXPECT_TRUE(SpinUntil([&] { return heading->Compass().Heading() > 0.0; }, 10000));
-    if (const char* shot = std::getenv("PELMORA_SCREENSHOT_DEBUG")) {
-        window->resize(1600, 900);
-        window->MdiArea()->tileSubWindows();
-        SpinUntil([] { return false; }, 3000);
-        window->grab().save(shot);
-    }
+    ShootTiled("PELMORA_SCREENSHOT_DEBUG", 1600, 900, 3000);
     Quit();
     EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,0") == 1; }, 3000)) << "off on quitting";
     EXPECT_EQ(Count("$JASC,X,0"), 1) << sim->Transcript();

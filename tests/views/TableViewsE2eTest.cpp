@@ -134,12 +134,7 @@ TEST_F(TableViewsE2eTest, ReopenedAtStartUpFilledTiledAndSwitchedOffOnQuitting)
         const Clock::time_point asked = sim->CommandAt(std::string("$JBIN,") + k.id + ",1", calls.front());
         EXPECT_LT(asked - calls.front(), std::chrono::milliseconds(900)) << k.name << " asks on the first call";
     }
-    if (const char* shot = std::getenv("PELMORA_SCREENSHOT_TABLES")) {
-        window->resize(2200, 1300);
-        window->MdiArea()->tileSubWindows();
-        SpinUntil([] { return false; }, 2500);
-        window->grab().save(shot);
-    }
+    ShootTiled("PELMORA_SCREENSHOT_TABLES", 2200, 1300, 2500);
     Quit();
     SpinUntil([] { return false; }, 500, testsupport::EDeferredDeletes::kRun);
     for (const SKind& k : Kinds())

@@ -115,12 +115,7 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
         }
     }
 
-    if (const char* shot = std::getenv("PELMORA_SCREENSHOT_TEXTVIEWS")) {
-        window->resize(1200, 900);
-        window->MdiArea()->tileSubWindows();
-        SpinUntil([] { return false; }, 500);
-        window->grab().save(shot);
-    }
+    ShootTiled("PELMORA_SCREENSHOT_TEXTVIEWS", 1200, 900, 500);
 
     // Closing the views: the statistics view switches message 97 off, the others send nothing. Each
     // opens again from its View command.
