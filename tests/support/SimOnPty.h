@@ -78,6 +78,23 @@ public:
             n += c.text == command;
         return n;
     }
+    // When `command` first reached the receiver at or after `after`; time_point::max() when it did not.
+    Clock::time_point CommandAt(const std::string& command, Clock::time_point after) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const SCommand& c : m_commands)
+            if (c.text == command && c.at >= after)
+                return c.at;
+        return Clock::time_point::max();
+    }
+    // Every command so far, for a failure message.
+    std::string Transcript() const
+    {
+        std::string all;
+        for (const SCommand& c : Commands())
+            all += c.text + " ";
+        return all;
+    }
 
 private:
     void Run()

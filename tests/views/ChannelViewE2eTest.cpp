@@ -2,22 +2,9 @@
 // (served from a thread of this test, which notes every command the receiver gets): the view opens
 // at start-up, asks for messages 99, 2 and 89 on the first timer call and then only on every fourth,
 // and fills within a few seconds. With PELMORA_SCREENSHOT set, the window is saved to that file.
-#include "../shell/AppTestSupport.h"
-
-#include "decode/DataObjectMgr.h"
 #include "elements/DrawChan.h"
-#include "platform/MessageBox.h"
-#include "platform/qt/QtPump.h"
-#include "shell/DocumentRefresh.h"
-#include "shell/MainFrame.h"
-#include "shell/MainWindow.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/SimOnPty.h"
+#include "tests/views/AppOnSim.h"
 #include "views/ChannelViews.h"
-
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,46 +12,20 @@
 namespace {
 
 using testsupport::Clock;
-using testsupport::CSimOnPty;
+using testsupport::SpinUntil;
 
 // Message 2 is the main frame's to ask for as well (on the same turns); 99 and 89 only the view
 // asks for while no log is open.
 bool IsViewRequest(const std::string& c) { return c == "$JBIN,99,1" || c == "$JBIN,89,1"; }
 
-using testsupport::SpinUntil;
+using ChannelViewE2eTest = testsupport::CAppOnSimTest;
 
-TEST(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
+TEST_F(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
 {
-    testsupport::EnsureQtApp<QApplication>("views_e2e_tests");
-
-    apptest::CScopedProfile profile;
-    CSimOnPty sim;
-    ASSERT_TRUE(sim.Start());
-    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
-
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
     RegisterChannelViews();
-    CMainWindow* window = nullptr;
-    CPelmoraApp app(DefaultAppSeams(), [&](CPelmoraApp& a) {
-        auto w = std::make_unique<CMainWindow>(a);
-        w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
-        window = w.get();
-        return w;
-    });
-    // Every timer tick of the frame refreshes the open views; the test notes when each came.
-    std::vector<Clock::time_point> calls;
-    const char* args[] = {"pelmora", "-COM:44"};
-    ASSERT_TRUE(app.InitInstance(2, args));
-    window->Frame().SetViewRefresh([&](unsigned tick) {
-        calls.push_back(Clock::now());
-        RefreshDocuments(CDocTemplateRegistry(app.GetTemplates()), tick);
-    });
-
-    CViewChannel* view = nullptr;
-    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-        if (auto* v = dynamic_cast<CViewChannel*>(sub->widget()))
-            view = v;
+    ASSERT_TRUE(ServeSim());
+    ASSERT_TRUE(Launch());
+    CViewChannel* view = Find<CViewChannel>();
     ASSERT_NE(view, nullptr) << "the GPS L1 view opens at start-up";
 
     // Filled: some GPS row shows a satellite.
@@ -81,42 +42,34 @@ TEST(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
         window->grab().save(shot);
 
     // The receiver forgets the messages: the view asks again, on a call 1 modulo 4.
-    sim.Inject("$JBIN,99,0\r\n$JBIN,2,0\r\n$JBIN,89,0\r\n");
-    auto requests = [&] {
-        int n = 0;
-        for (const auto& c : sim.Commands())
-            n += c.text == "$JBIN,99,1";
-        return n;
-    };
-    EXPECT_TRUE(SpinUntil([&] { return requests() >= 2; }, 25000)) << "no second request";
+    sim->Inject("$JBIN,99,0\r\n$JBIN,2,0\r\n$JBIN,89,0\r\n");
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,99,1") >= 2; }, 25000)) << "no second request";
+    // 89's request need not reach the receiver with 99's (it is asked for only once it no longer
+    // counts as arriving): the calls are counted once both came or the wait ran out.
+    SpinUntil([&] { return Count("$JBIN,89,1") >= 2; }, 8000);
     EXPECT_TRUE(SpinUntil(filled, 8000));
 
     std::vector<size_t> askingCalls;
-    for (const auto& c : sim.Commands()) {
+    for (const auto& c : sim->Commands()) {
         if (!IsViewRequest(c.text))
             continue;
-        size_t call = 0; // 1-based index of the last timer call before the command arrived
-        for (size_t i = 0; i < calls.size(); ++i)
-            if (calls[i] <= c.at)
-                call = i + 1;
-        askingCalls.push_back(call);
+        // 1-based index of the last timer call before the command arrived
+        askingCalls.push_back(CallsBetween(Clock::time_point::min(), c.at));
     }
-    ASSERT_GE(askingCalls.size(), 4u);
-    EXPECT_EQ(askingCalls.front(), 1u) << "the first call asks";
-    for (size_t call : askingCalls)
-        EXPECT_EQ(call % 4, 1u) << "asked on call " << call;
     std::string seen;
-    for (const auto& c : sim.Commands()) {
+    for (const auto& c : sim->Commands()) {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(c.at - calls[0]).count();
         seen += c.text + "@" + std::to_string(ms) + " ";
     }
     for (size_t call : askingCalls)
         seen += "#" + std::to_string(call);
     RecordProperty("commands", seen);
+    ASSERT_GE(askingCalls.size(), 4u) << seen;
+    EXPECT_EQ(askingCalls.front(), 1u) << "the first call asks";
+    for (size_t call : askingCalls)
+        EXPECT_EQ(call % 4, 1u) << "asked on call " << call;
 
-    window->close();
-    app.DestroyMainWindow();
-    EXPECT_EQ(app.ExitInstance(), 0);
+    Quit();
 }
 
 } // namespace

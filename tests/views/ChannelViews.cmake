@@ -17,10 +17,7 @@ if(TARGET views_channels)
     endif()
 endif()
 
-if(TARGET views_channels AND TARGET receiver_sim_core)
-    pelmora_test(views_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChannelViewE2eTest.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/TableViewsE2eTest.cpp LIBS views_channels receiver_sim_core)
-    set_target_properties(views_e2e_tests PROPERTIES AUTOMOC OFF)
-    target_include_directories(views_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(views_e2e_tests PROPERTIES TIMEOUT 300)
+if(TARGET views_channels)
+    pelmora_view_e2e_test(views_e2e_tests TIMEOUT 300 LIBS views_channels
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChannelViewE2eTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TableViewsE2eTest.cpp)
 endif()

@@ -18,10 +18,7 @@ if(TARGET views_debug)
     target_include_directories(views_debug_tests PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 
-if(TARGET views_debug AND TARGET receiver_sim_core)
-    pelmora_test(views_debug_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/DebugViewsE2eTest.cpp
-                 LIBS views_debug receiver_sim_core)
-    set_target_properties(views_debug_e2e_tests PROPERTIES AUTOMOC OFF)
-    target_include_directories(views_debug_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(views_debug_e2e_tests PROPERTIES TIMEOUT 180)
+if(TARGET views_debug)
+    pelmora_view_e2e_test(views_debug_e2e_tests TIMEOUT 180 LIBS views_debug
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/DebugViewsE2eTest.cpp)
 endif()

@@ -3,126 +3,43 @@
 // "OpenWindows"; the debug view fills and its log gets "Msg-" lines; the heading view asks for its
 // sentences at the fourth timer call, follows the receiver's heading, and switches them off when
 // closed. With PELMORA_SCREENSHOT_DEBUG set, the two views side by side are saved to that file.
-#include "../shell/AppTestSupport.h"
-
 #include "decode/DecoderGlobals.h"
 #include "elements/DrawDebug.h"
 #include "logging/LogFile.h"
-#include "platform/MessageBox.h"
-#include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
-#include "shell/DocumentRefresh.h"
-#include "shell/MainFrame.h"
-#include "shell/MainWindow.h"
 #include "tests/support/FileText.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/views/AppOnSim.h"
 #include "views/DebugViews.h"
-#include "tests/support/SimOnPty.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScrollBar>
 
 #include <cstdlib>
 
 namespace {
 
-using testsupport::SpinUntil;
 using testsupport::Clock;
-using testsupport::CSimOnPty;
+using testsupport::SpinUntil;
 
-class DebugViewsE2eTest : public ::testing::Test {
+class DebugViewsE2eTest : public testsupport::CAppOnSimTest {
 protected:
-    DebugViewsE2eTest() { testsupport::EnsureQtApp<QApplication>("views_debug_e2e_tests"); }
     void TearDown() override { CLogFile::SetBrowseDialog(nullptr); }
 
-    void Start()
+    bool Run()
     {
-        ResetDecodersToStart();
-        ASSERT_TRUE(sim.Start());
-        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM46", sim.Path()));
         RegisterDebugViews();
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([this](const std::string& text, const std::string&, UINT) {
-                boxes.push_back(text);
-                return IDOK;
-            });
-            window = w.get();
-            return w;
-        });
-        const char* args[] = {"pelmora", "-COM:46"};
-        ASSERT_TRUE(app->InitInstance(2, args));
-        window->Frame().SetViewRefresh([this](unsigned tick) {
-            calls.push_back(Clock::now());
-            RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick);
-        });
-    }
-    void Quit()
-    {
-        window->close();
-        app->DestroyMainWindow();
-        EXPECT_EQ(app->ExitInstance(), 0);
-        app.reset();
-    }
-    template <class View>
-    View* Find(QMdiSubWindow** sub = nullptr)
-    {
-        for (QMdiSubWindow* s : window->MdiArea()->subWindowList())
-            if (auto* v = dynamic_cast<View*>(s->widget())) {
-                if (sub)
-                    *sub = s;
-                return v;
-            }
-        return nullptr;
+        return ServeSim() && Launch();
     }
     // As the user picks it in the menu.
     void Choose(UINT command)
     {
-        window->UpdateCommandUI();
-        QAction* action = window->Action(command);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled()) << command;
-        action->trigger();
+        ASSERT_TRUE(CommandEnabled(command)) << command;
+        window->Action(command)->trigger();
     }
-    int Count(const std::string& command) const
-    {
-        int n = 0;
-        for (const auto& c : sim.Commands())
-            n += c.text == command;
-        return n;
-    }
-    Clock::time_point CommandAt(const std::string& command, Clock::time_point after) const
-    {
-        for (const auto& c : sim.Commands())
-            if (c.text == command && c.at >= after)
-                return c.at;
-        return Clock::time_point::max();
-    }
-    // 1-based number of the timer calls since `opened` up to `t`.
-    size_t CallsBetween(Clock::time_point opened, Clock::time_point t) const
-    {
-        size_t n = 0;
-        for (const Clock::time_point& c : calls)
-            n += c >= opened && c <= t;
-        return n;
-    }
-
-    apptest::CScopedProfile profile;
-    CSimOnPty sim;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<Clock::time_point> calls;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(DebugViewsE2eTest, DebugViewFillsLogsAndSwitchesTheLinesOffWhenClosed)
 {
-    Start();
+    ASSERT_TRUE(Run());
     const std::string path = profile.Dir() + "/debug.log";
     CLogFile::SetBrowseDialog([&](const CLogFile::SBrowseRequest&, std::string& chosen) {
         chosen = path;
@@ -166,7 +83,7 @@ TEST_F(DebugViewsE2eTest, DebugViewFillsLogsAndSwitchesTheLinesOffWhenClosed)
 
 TEST_F(DebugViewsE2eTest, HeadingViewAsksAtTheFourthCallFollowsAndSwitchesOff)
 {
-    Start();
+    ASSERT_TRUE(Run());
     SpinUntil([&] { return !calls.empty(); }, 3000);
     const Clock::time_point opened = Clock::now();
     Choose(res::ID_VIEW_HEADING);
@@ -175,8 +92,8 @@ TEST_F(DebugViewsE2eTest, HeadingViewAsksAtTheFourthCallFollowsAndSwitchesOff)
     ASSERT_NE(view, nullptr);
 
     ASSERT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,1") > 0; }, 8000)) << "asked for the sentences";
-    const Clock::time_point vtg = CommandAt("$JASC,GPVTG,1", opened);
-    const Clock::time_point hdt = CommandAt("$JASC,HEHDT,1", opened);
+    const Clock::time_point vtg = sim->CommandAt("$JASC,GPVTG,1", opened);
+    const Clock::time_point hdt = sim->CommandAt("$JASC,HEHDT,1", opened);
     EXPECT_LE(vtg, hdt) << "GPVTG first";
     EXPECT_EQ(CallsBetween(opened, vtg), 4u) << "at the fourth timer call";
 
@@ -188,33 +105,23 @@ TEST_F(DebugViewsE2eTest, HeadingViewAsksAtTheFourthCallFollowsAndSwitchesOff)
     sub->close();
     EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,0") == 1; }, 3000, testsupport::EDeferredDeletes::kRun));
     EXPECT_EQ(Count("$JASC,GPVTG,0"), 1);
-    EXPECT_LE(CommandAt("$JASC,GPVTG,0", opened), CommandAt("$JASC,HEHDT,0", opened));
+    EXPECT_LE(sim->CommandAt("$JASC,GPVTG,0", opened), sim->CommandAt("$JASC,HEHDT,0", opened));
     Quit();
 }
 
 TEST_F(DebugViewsE2eTest, BothReopenFromOpenWindows)
 {
-    ASSERT_TRUE(theProfile().WriteInt("OpenWindows", "AutoOpen", 1));
-    ASSERT_TRUE(theProfile().WriteInt("OpenWindows", "DbgMsgVw", 1));
-    ASSERT_TRUE(theProfile().WriteInt("OpenWindows", "HeadingVw", 1));
-    Start();
+    ASSERT_TRUE(Reopen({"DbgMsgVw", "HeadingVw"}));
+    ASSERT_TRUE(Run());
     CViewHeading* heading = Find<CViewHeading>();
     ASSERT_NE(heading, nullptr);
     ASSERT_NE(Find<CViewDbgMsg>(), nullptr);
     EXPECT_TRUE(SpinUntil([&] { return heading->Compass().Heading() > 0.0; }, 10000));
-    if (const char* shot = std::getenv("PELMORA_SCREENSHOT_DEBUG")) {
-        window->resize(1600, 900);
-        window->MdiArea()->tileSubWindows();
-        SpinUntil([] { return false; }, 3000);
-        window->grab().save(shot);
-    }
+    ShootTiled("PELMORA_SCREENSHOT_DEBUG", 1600, 900, 3000);
     Quit();
     EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,0") == 1; }, 3000)) << "off on quitting";
-    std::string seen;
-    for (const auto& c : sim.Commands())
-        seen += c.text + " ";
-    EXPECT_EQ(Count("$JASC,X,0"), 1) << seen;
-    EXPECT_EQ(Count("$JASC,GPVTG,0"), 1) << seen;
+    EXPECT_EQ(Count("$JASC,X,0"), 1) << sim->Transcript();
+    EXPECT_EQ(Count("$JASC,GPVTG,0"), 1) << sim->Transcript();
 }
 
 } // namespace

@@ -29,10 +29,7 @@ if(TARGET views_channels_tests AND TARGET views_textviews)
     target_link_libraries(views_channels_tests PRIVATE views_textviews)
 endif()
 # The three views end to end against the simulated receiver.
-if(TARGET views_textviews AND TARGET receiver_sim_core)
-    pelmora_test(views_text_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextViewsE2eTest.cpp
-                 LIBS views_textviews receiver_sim_core)
-    set_target_properties(views_text_e2e_tests PROPERTIES AUTOMOC OFF)
-    target_include_directories(views_text_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(views_text_e2e_tests PROPERTIES TIMEOUT 180)
+if(TARGET views_textviews)
+    pelmora_view_e2e_test(views_text_e2e_tests TIMEOUT 180 LIBS views_textviews
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextViewsE2eTest.cpp)
 endif()

@@ -3,45 +3,26 @@
 // switches SBAS processing on ("$JBIN,80,1"), squares appear within seconds, the scale and the zone
 // change the map, and closing sends "$JBIN,80,0". Restored at start-up with no port open, it shows no
 // box. With PELMORA_SCREENSHOT set, the view's frame is saved to that file with the default zone live.
-#include "../shell/AppTestSupport.h"
-
-#include "decode/DecoderGlobals.h"
 #include "elements/DrawIono.h"
-#include "platform/MessageBox.h"
 #include "platform/RecordingSurface.h"
-#include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
-#include "shell/DocumentRefresh.h"
-#include "shell/MainFrame.h"
-#include "shell/MainWindow.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/SimOnPty.h"
-#include "tests/views/ProgramApp.h"
+#include "tests/views/AppOnSim.h"
 #include "views/ChannelViews.h"
 #include "views/IonoView.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QRadioButton>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
 
-class IonoViewE2eTest : public ::testing::Test, protected testsupport::CProgramApp {
+class IonoViewE2eTest : public testsupport::CAppOnSimTest {
 protected:
-    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_iono_e2e_tests"); }
     void SetUp() override
     {
-        ResetDecodersToStart();
         RegisterChannelViews();
         RegisterIonoViews();
         theIonoCoverage = theIonoZoneTable[0];
@@ -50,45 +31,18 @@ protected:
     }
     void TearDown() override
     {
-        Stop();
+        Quit();
         CViewIono::SetDialogRunners(nullptr, nullptr);
         theIonoCoverage = theIonoZoneTable[0];
         ResetIonoCoverageLoaded();
         CDrawIono::ResetFamily();
-        ResetDecodersToStart();
     }
 
-    // Every timer tick of the frame refreshes the open views, as the program's window does.
-    bool Run(std::vector<const char*> args)
-    {
-        if (!Start(std::move(args)))
-            return false;
-        window->Frame().SetViewRefresh(
-            [this](unsigned tick) { RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick); });
-        return true;
-    }
-    void Stop()
-    {
-        if (!app)
-            return;
-        window->close();
-        app->DestroyMainWindow();
-        EXPECT_EQ(app->ExitInstance(), 0);
-        app.reset();
-        window = nullptr;
-    }
-    bool CommandEnabled(UINT id)
-    {
-        window->UpdateCommandUI();
-        QAction* action = window->Action(id);
-        return action && action->isEnabled();
-    }
     QMdiSubWindow* IonoFrame() const
     {
-        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-            if (dynamic_cast<CViewIono*>(sub->widget()))
-                return sub;
-        return nullptr;
+        QMdiSubWindow* frame = nullptr;
+        Find<CViewIono>(&frame);
+        return frame;
     }
     // Squares between two longitudes.
     static int Squares(double west, double east)
@@ -109,21 +63,13 @@ protected:
                 return op.text;
         return {};
     }
-
 };
 
 TEST_F(IonoViewE2eTest, FromTheViewMenuToSquaresScaleZoneAndClose)
 {
-    CSimOnPty sim;
-    ASSERT_TRUE(sim.Start());
-    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
-    ASSERT_TRUE(Run({"-COM:44"}));
-    auto got = [&sim](const char* command) {
-        for (const auto& c : sim.Commands())
-            if (c.text == command)
-                return true;
-        return false;
-    };
+    ASSERT_TRUE(ServeSim());
+    ASSERT_TRUE(Launch());
+    auto got = [this](const char* command) { return Count(command) > 0; };
 
     // Enabled once the receiver answered "$JI" (it computes its own ionosphere).
     EXPECT_FALSE(CommandEnabled(res::ID_VIEW_IONO)) << "before the receiver is identified";
@@ -169,13 +115,12 @@ TEST_F(IonoViewE2eTest, FromTheViewMenuToSquaresScaleZoneAndClose)
 
 TEST_F(IonoViewE2eTest, RestoredAtStartUpWithNoPortItShowsNoBox)
 {
-    theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
-    theProfile().WriteInt("OpenWindows", "IonoVw", 1);
-    ASSERT_TRUE(Run({}));
+    Reopen({"IonoVw"});
+    ASSERT_TRUE(Launch());
     ASSERT_NE(IonoFrame(), nullptr);
     EXPECT_TRUE(window->Frame().IsProcessWaasOn());
     SpinUntil([] { return false; }, 500);
-    Stop();
+    Quit();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -15,10 +15,7 @@ if(TARGET views_monitor)
         target_link_libraries(views_channels_tests PRIVATE views_monitor)
     endif()
 endif()
-if(TARGET views_monitor AND TARGET receiver_sim_core)
-    pelmora_test(views_monitor_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorE2eTest.cpp
-                 LIBS views_monitor receiver_sim_core)
-    set_target_properties(views_monitor_e2e_tests PROPERTIES AUTOMOC OFF)
-    target_include_directories(views_monitor_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(views_monitor_e2e_tests PROPERTIES TIMEOUT 240)
+if(TARGET views_monitor)
+    pelmora_view_e2e_test(views_monitor_e2e_tests TIMEOUT 240 LIBS views_monitor
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorE2eTest.cpp)
 endif()

@@ -4,25 +4,13 @@
 // nothing when it closes; with the receiver drifting it fails the position check under the
 // receiver's unit number, the window's icon turns, and Reset Test starts over. With
 // PELMORA_SCREENSHOT set, the window is saved to that file while the test runs.
-#include "../shell/AppTestSupport.h"
-
-#include "decode/DecoderGlobals.h"
 #include "decode/MsgSlots.h"
-#include "platform/MessageBox.h"
-#include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
-#include "shell/DocumentRefresh.h"
-#include "shell/MainFrame.h"
-#include "shell/MainWindow.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/views/AppOnSim.h"
 #include "views/ChannelViews.h"
 #include "views/LEDButtonWidget.h"
 #include "views/ViewMonitor.h"
-#include "tests/support/SimOnPty.h"
 
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -33,9 +21,8 @@
 
 namespace {
 
-using testsupport::SpinUntil;
 using testsupport::Clock;
-using testsupport::CSimOnPty;
+using testsupport::SpinUntil;
 
 // The on- and off-commands of the view's three slots.
 const std::map<std::string, int> kOnCommands = {{"$JBIN,1,1", 3}, {"$JBIN,99,1", 5}, {"$JASC,D1,1", 34}};
@@ -48,50 +35,17 @@ bool IconIsFailure(QWidget& window)
     return c.red() > c.green();
 }
 
-class MonitorE2eTest : public ::testing::Test {
+class MonitorE2eTest : public testsupport::CAppOnSimTest {
 protected:
-    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_monitor_e2e_tests"); }
-
     // The application on the simulator's terminal; "OpenWindows" opens the kinds named.
-    void Start(CSimOnPty& sim, std::vector<const char*> open)
+    bool Run(const receiver_sim::SSimConfig& config, std::initializer_list<const char*> open)
     {
-        ResetDecodersToStart(); // no messages of an earlier test count as flowing
-        ASSERT_TRUE(sim.Start());
-        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
-        theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
-        for (const char* key : open)
-            theProfile().WriteInt("OpenWindows", key, 1);
         RegisterChannelViews();
         RegisterMonitorView();
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [&](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
-            window = w.get();
-            return w;
-        });
-        const char* args[] = {"pelmora", "-COM:44"};
-        ASSERT_TRUE(app->InitInstance(2, args));
-        window->Frame().SetViewRefresh([this](unsigned tick) {
-            calls.push_back(Clock::now());
-            RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick);
-        });
+        Reopen(open);
+        return ServeSim(config) && Launch();
     }
-    void TearDown() override
-    {
-        if (app) {
-            window->close();
-            app->DestroyMainWindow();
-            app->ExitInstance();
-        }
-        ResetDecodersToStart();
-    }
-    CViewMonitor* View() const
-    {
-        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-            if (auto* v = dynamic_cast<CViewMonitor*>(sub->widget()))
-                return v;
-        return nullptr;
-    }
+    CViewMonitor* View() const { return Find<CViewMonitor>(); }
     static std::string Report(CViewMonitor& v)
     {
         return v.Control<QPlainTextEdit>(CViewMonitor::kIdReport)->toPlainText().toStdString();
@@ -109,19 +63,12 @@ protected:
             window->grab().save(shot);
     }
 
-    apptest::CScopedProfile profile;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<Clock::time_point> calls;
     std::vector<std::pair<size_t, int>> requests; // (view's timer call, slot)
 };
 
 TEST_F(MonitorE2eTest, OpensFromItsCommandAsksOnCalls159ConductsAndSendsNothingOnClose)
 {
-    CSimOnPty sim;
-    Start(sim, {});
+    ASSERT_TRUE(Run({}, {}));
     ASSERT_EQ(View(), nullptr) << "nothing opens at start-up";
     ASSERT_TRUE(SpinUntil([&] { return calls.size() >= 2; }, 5000)) << "no timer call";
 
@@ -148,7 +95,7 @@ TEST_F(MonitorE2eTest, OpensFromItsCommandAsksOnCalls159ConductsAndSendsNothingO
 
     // At the receiver: each on-command at most once in 5 s, and none once its message flows.
     std::map<std::string, std::vector<Clock::time_point>> ons;
-    for (const auto& c : sim.Commands())
+    for (const auto& c : sim->Commands())
         if (kOnCommands.count(c.text))
             ons[c.text].push_back(c.at);
     for (const auto& [text, times] : ons) {
@@ -160,12 +107,12 @@ TEST_F(MonitorE2eTest, OpensFromItsCommandAsksOnCalls159ConductsAndSendsNothingO
     EXPECT_FALSE(IconIsFailure(*window));
 
     // Closing sends nothing for the view.
-    const size_t before = sim.Commands().size();
+    const size_t before = sim->Commands().size();
     QMdiSubWindow* sub = window->MdiArea()->subWindowList().front();
     sub->close();
     ASSERT_TRUE(SpinUntil([&] { return View() == nullptr; }, 5000, testsupport::EDeferredDeletes::kRun));
     SpinUntil([] { return false; }, 2500);
-    const auto after = sim.Commands();
+    const auto after = sim->Commands();
     for (size_t i = before; i < after.size(); ++i) {
         EXPECT_EQ(kOffCommands.count(after[i].text), 0u) << after[i].text;
         EXPECT_EQ(kOnCommands.count(after[i].text), 0u) << after[i].text;
@@ -177,8 +124,7 @@ TEST_F(MonitorE2eTest, OpensAtStartUpAndFailsThePositionCheckWhenTheReceiverDrif
 {
     receiver_sim::SSimConfig config;
     config.driftMps = 1.0;
-    CSimOnPty sim(config);
-    Start(sim, {"MonVw"});
+    ASSERT_TRUE(Run(config, {"MonVw"}));
     CViewMonitor* view = View();
     ASSERT_NE(view, nullptr) << "\"OpenWindows\" opens the test at start-up";
     EXPECT_EQ(Report(*view), "Preparing For Test\n");

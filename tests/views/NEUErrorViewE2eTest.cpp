@@ -4,22 +4,13 @@
 // closing sends nothing; reopened from its command it replays the stored points; Configure Graph
 // reconfigures the charts.
 // With PELMORA_SCREENSHOT set, the window is saved to that file.
-#include "../shell/AppTestSupport.h"
-
-#include "platform/MessageBox.h"
-#include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
-#include "shell/MainWindow.h"
 #include "shell/NEUSaver.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/SimOnPty.h"
+#include "tests/views/AppOnSim.h"
 #include "tools/receiver_sim/SimLocation.h"
 #include "views/NEUErrorView.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -28,16 +19,7 @@
 
 namespace {
 
-using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
-
-CViewNEUerrors* FindView(CMainWindow& window)
-{
-    for (QMdiSubWindow* sub : window.MdiArea()->subWindowList())
-        if (auto* v = dynamic_cast<CViewNEUerrors*>(sub->widget()))
-            return v;
-    return nullptr;
-}
 
 std::string Field(CViewNEUerrors& view, int id)
 {
@@ -45,38 +27,24 @@ std::string Field(CViewNEUerrors& view, int id)
     return label ? label->text().toStdString() : "";
 }
 
-TEST(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
-{
-    testsupport::EnsureQtApp<QApplication>("views_neu_e2e_tests");
+using NEUErrorViewE2eTest = testsupport::CAppOnSimTest;
 
-    apptest::CScopedProfile profile;
-    CSimOnPty sim;
-    ASSERT_TRUE(sim.Start());
-    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
+TEST_F(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
+{
+    ASSERT_TRUE(ServeSim());
     ASSERT_EQ(receiver_sim::StoreAntennaLocation(profile.Path(), receiver_sim::SSimConfig{}.antenna),
               receiver_sim::EStoreLocation::Stored);
-    theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
-    theProfile().WriteInt("OpenWindows", "NEUErrorVw", 1);
+    Reopen({"NEUErrorVw"});
 
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
     RegisterNEUViews();
     int locationDialogs = 0;
     CViewNEUerrors::SetLocationDialogRunner([&](QWidget*) {
         ++locationDialogs;
         return IDCANCEL;
     });
-    CMainWindow* window = nullptr;
-    CPelmoraApp app(DefaultAppSeams(), [&](CPelmoraApp& a) {
-        auto w = std::make_unique<CMainWindow>(a);
-        w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
-        window = w.get();
-        return w;
-    });
-    const char* args[] = {"pelmora", "-COM:44"};
-    ASSERT_TRUE(app.InitInstance(2, args));
+    ASSERT_TRUE(Launch());
 
-    CViewNEUerrors* view = FindView(*window);
+    CViewNEUerrors* view = Find<CViewNEUerrors>();
     ASSERT_NE(view, nullptr) << "opened from \"OpenWindows\"";
 
     // A point every 2 s of receiver time (message 1 comes at 1 Hz).
@@ -105,14 +73,14 @@ TEST(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
         window->grab().save(shot);
 
     // Its OK button closes the view, and closing sends nothing.
-    const size_t commandsBefore = sim.Commands().size();
+    const size_t commandsBefore = sim->Commands().size();
     auto* ok = view->Control<QPushButton>(CViewNEUerrors::kIdOk);
     ASSERT_NE(ok, nullptr);
     ok->click();
-    ASSERT_TRUE(SpinUntil([&] { return FindView(*window) == nullptr; }, 10000, testsupport::EDeferredDeletes::kRun));
+    ASSERT_TRUE(SpinUntil([&] { return Find<CViewNEUerrors>() == nullptr; }, 10000, testsupport::EDeferredDeletes::kRun));
     EXPECT_EQ(theNEUSaver.GetView(), 0u);
     SpinUntil([] { return false; }, 1000);
-    const auto commands = sim.Commands();
+    const auto commands = sim->Commands();
     for (size_t i = commandsBefore; i < commands.size(); ++i)
         EXPECT_TRUE(commands[i].text.size() < 2 || commands[i].text.substr(commands[i].text.size() - 2) != ",0")
             << commands[i].text;
@@ -121,7 +89,7 @@ TEST(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
     const int stored = theNEUSaver.WriteIndex();
     ASSERT_GE(stored, 4);
     ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_NEU));
-    view = FindView(*window);
+    view = Find<CViewNEUerrors>();
     ASSERT_NE(view, nullptr);
     EXPECT_GE(view->Chart(0)->Plot().Count(), stored);
     EXPECT_EQ(view->Chart(0)->Plot().Count(), theNEUSaver.WriteIndex());
@@ -143,9 +111,7 @@ TEST(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
     EXPECT_EQ(locationDialogs, 0);
 
     CViewNEUerrors::SetGraphDialogRunner([](QWidget*) { return IDCANCEL; });
-    window->close();
-    app.DestroyMainWindow();
-    EXPECT_EQ(app.ExitInstance(), 0);
+    Quit();
 }
 
 } // namespace

@@ -6,12 +6,9 @@ if(TARGET views_neu)
     target_include_directories(views_neu_tests PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 
-if(TARGET views_neu AND TARGET receiver_sim_core)
-    pelmora_test(views_neu_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEUErrorViewE2eTest.cpp
-                 LIBS views_neu receiver_sim_core)
-    set_target_properties(views_neu_e2e_tests PROPERTIES AUTOMOC OFF)
-    target_include_directories(views_neu_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(views_neu_e2e_tests PROPERTIES TIMEOUT 120)
+if(TARGET views_neu)
+    pelmora_view_e2e_test(views_neu_e2e_tests TIMEOUT 120 LIBS views_neu
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEUErrorViewE2eTest.cpp)
 endif()
 
 # The views' life test opens this view with the others.

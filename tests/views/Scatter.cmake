@@ -7,14 +7,12 @@ endif()
 
 # The view in the application, with and without the library, against the simulated receiver; and
 # the program with and without the library beside it.
-if(TARGET views_scatter AND TARGET receiver_sim_core AND TARGET pelmora)
-    pelmora_test(views_scatter_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScatterViewE2eTest.cpp
-                 LIBS views_scatter receiver_sim_core)
-    set_target_properties(views_scatter_e2e_tests PROPERTIES AUTOMOC OFF)
-    target_include_directories(views_scatter_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+if(TARGET pelmora)
+    pelmora_view_e2e_test(views_scatter_e2e_tests TIMEOUT 180 SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScatterViewE2eTest.cpp)
+endif()
+if(TARGET views_scatter_e2e_tests)
     target_compile_definitions(views_scatter_e2e_tests PRIVATE PELMORA_PATH="$<TARGET_FILE:pelmora>")
-    add_dependencies(views_scatter_e2e_tests pelmora pelmora_chart)
-    set_tests_properties(views_scatter_e2e_tests PROPERTIES TIMEOUT 180)
+    add_dependencies(views_scatter_e2e_tests pelmora)
 endif()
 
 # The program's views in the main window: the scatter view opens from its command and "OpenWindows".

@@ -1,28 +1,18 @@
 // The scatter view in the whole application with the real charting library (or without it), against
 // the simulated receiver on a pseudo-terminal; and the program itself with and without the library
 // beside it. PELMORA_SCREENSHOT_DIR, when set, receives scatter.png, spectral.png and nolibrary.png.
-#include "../shell/AppTestSupport.h"
-
 #include "chart/ChartApi.h"
 #include "platform/DebugOutput.h"
-#include "platform/MessageBox.h"
-#include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
 #include "shell/DocumentsViews.h"
-#include "shell/MainWindow.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/SimOnPty.h"
 #include "tests/support/TempDir.h"
-#include "tests/views/ProgramApp.h"
+#include "tests/views/AppOnSim.h"
 #include "views/ChartDll.h"
 #include "views/ViewScatterPlot.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <algorithm>
@@ -36,7 +26,6 @@
 
 namespace {
 
-using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
 
 // Passes every call on to the binding and keeps what it saw.
@@ -72,11 +61,10 @@ private:
     std::unique_ptr<IScatterChartOps> m_inner;
 };
 
-class ScatterAppTest : public testing::Test, protected testsupport::CProgramApp {
+class ScatterAppTest : public testsupport::CAppOnSimTest {
 protected:
     void SetUp() override
     {
-        testsupport::EnsureQtApp<QApplication>("views_scatter_e2e_tests");
         CSpyChartOps::calls = CSpyChartOps::spectra = 0;
         CSpyChartOps::floats.clear();
         RegisterViewFactory("ScatterVw", [](CDocument&) -> QWidget* {
@@ -86,13 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        if (app) {
-            if (window)
-                window->close();
-            app->DestroyMainWindow();
-            EXPECT_EQ(app->ExitInstance(), 0);
-        }
-        app.reset();
+        Quit();
         EXPECT_EQ(theChartDllRefCount, 0);
         theChartDllFileName = kChartLibraryName;
         platform::SetDebugOutputSink(nullptr);
@@ -104,18 +86,7 @@ protected:
         EXPECT_TRUE(app->OnUpdateCommand(ui));
         return ui.m_enabled;
     }
-    CViewScatterPlot* View()
-    {
-        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-            if (auto* v = dynamic_cast<CViewScatterPlot*>(sub->widget()))
-                return v;
-        return nullptr;
-    }
-    void RestoreScatterFromProfile()
-    {
-        theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
-        theProfile().WriteInt("OpenWindows", "ScatterVw", 1);
-    }
+    CViewScatterPlot* View() const { return Find<CViewScatterPlot>(); }
     void Shoot(const char* name)
     {
         if (const char* dir = std::getenv("PELMORA_SCREENSHOT_DIR")) {
@@ -136,23 +107,14 @@ protected:
         return r.channel == channel && r.signal == signal && r.dataPilot == dataPilot &&
                view->findChild<QLineEdit*>("id1077")->text() == QString::number(channel);
     }
-    int CountCommand(const CSimOnPty& sim, const std::string& text)
-    {
-        int n = 0;
-        for (const auto& c : sim.Commands())
-            n += c.text == text;
-        return n;
-    }
 
     std::string debug;
 };
 
 TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiver)
 {
-    CSimOnPty sim;
-    ASSERT_TRUE(sim.Start());
-    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM45", sim.Path()));
-    ASSERT_TRUE(Start({"-COM:45"}));
+    ASSERT_TRUE(ServeSim());
+    ASSERT_TRUE(Launch());
     EXPECT_TRUE(IsChartDllLoaded());
     EXPECT_EQ(debug.find("Charting library"), std::string::npos) << debug;
     ASSERT_TRUE(CommandEnabled());
@@ -170,7 +132,7 @@ TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiv
 
     Select(view, "5", "GALILEO_E5A", "PILOT");
     EXPECT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }, 10000));
-    EXPECT_EQ(CountCommand(sim, "$JPLOT,SCAT,GALILEO_E5A,5,PILOT"), 1);
+    EXPECT_EQ(Count("$JPLOT,SCAT,GALILEO_E5A,5,PILOT"), 1);
 
     // Back to channel 3, whose tone runs at 3 cycles a block of 100 samples at 1 kHz: 30 Hz.
     Select(view, "3", "GPSL1CA", "DATA");
@@ -185,22 +147,22 @@ TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiv
     EXPECT_NEAR(freqs[std::size_t(peak)], 30.0, 1000.0 / 1024 + 1e-3);
     Shoot("spectral.png");
 
-    EXPECT_EQ(CountCommand(sim, "$JPLOT,SCAT,GPSL1CA,3,0"), 1) << "message 10 is switched on once";
-    EXPECT_EQ(CountCommand(sim, "$JPLOT,SCAT,GPSL1CA,0"), 0);
+    EXPECT_EQ(Count("$JPLOT,SCAT,GPSL1CA,3,0"), 1) << "message 10 is switched on once";
+    EXPECT_EQ(Count("$JPLOT,SCAT,GPSL1CA,0"), 0);
     for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
         if (dynamic_cast<CViewScatterPlot*>(sub->widget()))
             sub->close();
     SpinUntil([] { return false; }, 200, testsupport::EDeferredDeletes::kRun);
     EXPECT_EQ(View(), nullptr);
-    EXPECT_TRUE(SpinUntil([&] { return CountCommand(sim, "$JPLOT,SCAT,GPSL1CA,0") == 1; }, 3000))
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JPLOT,SCAT,GPSL1CA,0") == 1; }, 3000))
         << "the off-command on close";
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ScatterAppTest, RestoredFromOpenWindowsWithAChart)
 {
-    RestoreScatterFromProfile();
-    ASSERT_TRUE(Start());
+    Reopen({"ScatterVw"});
+    ASSERT_TRUE(Launch());
     CViewScatterPlot* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view->Logic().Chart(), nullptr);
@@ -210,11 +172,9 @@ TEST_F(ScatterAppTest, RestoredFromOpenWindowsWithAChart)
 TEST_F(ScatterAppTest, WithoutTheLibraryTheCommandIsDisabledAndTheViewWorksWithoutAChart)
 {
     theChartDllFileName = "libpelmorachart-missing.so";
-    CSimOnPty sim;
-    ASSERT_TRUE(sim.Start());
-    ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM46", sim.Path()));
-    RestoreScatterFromProfile();
-    ASSERT_TRUE(Start({"-COM:46"}));
+    ASSERT_TRUE(ServeSim());
+    Reopen({"ScatterVw"});
+    ASSERT_TRUE(Launch());
     EXPECT_FALSE(IsChartDllLoaded());
     EXPECT_NE(debug.find("Charting library not loaded: libpelmorachart-missing.so"), std::string::npos) << debug;
     EXPECT_FALSE(CommandEnabled());
@@ -224,7 +184,7 @@ TEST_F(ScatterAppTest, WithoutTheLibraryTheCommandIsDisabledAndTheViewWorksWitho
     ASSERT_TRUE(SpinUntil([&] { return view->Logic().Readouts().iVariance != 0; }, 10000)) << "no samples";
     Select(view, "5", "GALILEO_E5A", "PILOT");
     EXPECT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }, 10000));
-    EXPECT_EQ(CountCommand(sim, "$JPLOT,SCAT,GPSL1CA,3,0"), 1);
+    EXPECT_EQ(Count("$JPLOT,SCAT,GPSL1CA,3,0"), 1);
     Shoot("nolibrary.png");
     EXPECT_EQ(CSpyChartOps::calls, 0);
     EXPECT_TRUE(boxes.empty());

@@ -3,106 +3,46 @@
 // send nothing when closed; Show NEU Errors against a location at the simulator's antenna; and with
 // Auto Configure off, the MDI focus moving to or from the GPS view asks for a position each time.
 // With PELMORA_SCREENSHOT set, the window with both views is saved to that file.
-#include "../shell/AppTestSupport.h"
-
-#include "decode/BinaryDecoders.h"
-#include "decode/DecoderGlobals.h"
 #include "elements/DrawGPS.h"
 #include "elements/DrawLBand.h"
-#include "platform/MessageBox.h"
-#include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
-#include "shell/MainWindow.h"
-#include "shell/MainWindowChild.h"
 #include "tests/support/FreshUserLocation.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/SimOnPty.h"
+#include "tests/views/AppOnSim.h"
 #include "views/ChannelViews.h"
 #include "views/SolutionViews.h"
 
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
-using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
 
-class SolutionViewE2eTest : public ::testing::Test {
+class SolutionViewE2eTest : public testsupport::CAppOnSimTest {
 protected:
-    static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_solution_e2e_tests"); }
     void SetUp() override
     {
-        ResetDecodersToStart();
         CDrawGPSBase::theGpsPosErrorMode = FALSE;
-        ASSERT_TRUE(sim.Start());
-        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim.Path()));
+        ASSERT_TRUE(ServeSim());
         RegisterChannelViews();
         RegisterSolutionViews();
     }
     void TearDown() override
     {
-        if (app) {
-            if (window)
-                window->close();
-            app->DestroyMainWindow();
-            EXPECT_EQ(app->ExitInstance(), 0);
-            app.reset();
-        }
+        Quit();
         CDrawGPSBase::theGpsPosErrorMode = FALSE;
-        ResetDecodersToStart();
-    }
-    void Start(std::vector<const char*> extra = {})
-    {
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
-            window = w.get();
-            return w;
-        });
-        std::vector<const char*> args{"pelmora", "-COM:44"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        ASSERT_TRUE(app->InitInstance(int(args.size()), args.data()));
-    }
-    QMdiSubWindow* FrameOf(int templateId) const
-    {
-        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-            if (auto* child = dynamic_cast<CChildFrame*>(sub); child && child->Template().GetResourceId() == templateId)
-                return sub;
-        return nullptr;
-    }
-    int Count(const std::string& command) const
-    {
-        int n = 0;
-        for (const auto& c : sim.Commands())
-            n += c.text == command;
-        return n;
     }
     static const CDrawBoxCell* GpsBox(int n) { return CDrawGPSBase::List().GetAt(n); }
     static const CDrawBoxCell* LBandBox(int n) { return CDrawLBand::List().GetAt(n); }
 
-    apptest::CScopedProfile profile;
     testsupport::SFreshUserLocation location;
-    CSimOnPty sim;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
 };
 
 TEST_F(SolutionViewE2eTest, BothViewsOpenAskFillAndSendNothingWhenClosed)
 {
-    theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
-    theProfile().WriteInt("OpenWindows", "GPSVw", 1);
-    theProfile().WriteInt("OpenWindows", "LBandVw", 1);
-    Start();
+    Reopen({"GPSVw", "LBandVw"});
+    ASSERT_TRUE(Launch());
     ASSERT_NE(FrameOf(kViewGpsId), nullptr) << "from \"OpenWindows\"";
     ASSERT_NE(FrameOf(kViewLBandId), nullptr) << "from \"OpenWindows\"";
 
@@ -131,13 +71,14 @@ TEST_F(SolutionViewE2eTest, BothViewsOpenAskFillAndSendNothingWhenClosed)
     }
 
     // Closing sends no off-command.
-    const size_t before = sim.Commands().size();
+    const size_t before = sim->Commands().size();
     FrameOf(kViewGpsId)->close();
     FrameOf(kViewLBandId)->close();
     SpinUntil([] { return false; }, 1500, testsupport::EDeferredDeletes::kRun);
     EXPECT_EQ(FrameOf(kViewGpsId), nullptr);
-    for (size_t i = before; i < sim.Commands().size(); ++i) {
-        const std::string& c = sim.Commands()[i].text;
+    const auto commands = sim->Commands();
+    for (size_t i = before; i < commands.size(); ++i) {
+        const std::string& c = commands[i].text;
         EXPECT_TRUE(c != "$JASC,D1,0" && c != "$JBIN,1,0" && c != "$JBIN,2,0") << c;
     }
 
@@ -155,7 +96,7 @@ TEST_F(SolutionViewE2eTest, NeuErrorsAgainstALocationAtTheAntenna)
     theProfile().WriteDouble("Location", "Latitude", antenna.latDeg, 8);
     theProfile().WriteDouble("Location", "Longitude", antenna.lonDeg, 8);
     theProfile().WriteDouble("Location", "Height", antenna.heightM, 4);
-    Start();
+    ASSERT_TRUE(Launch());
     ASSERT_NE(FrameOf(kViewGpsId), nullptr);
     window->MdiArea()->setActiveSubWindow(FrameOf(kViewGpsId));
     ASSERT_TRUE(window->ExecuteCommand(CViewGPS::kIdShowNeuErrors));
@@ -182,7 +123,7 @@ TEST_F(SolutionViewE2eTest, NeuErrorsAgainstALocationAtTheAntenna)
 
 TEST_F(SolutionViewE2eTest, WithoutAutoConfigureEachFocusSwitchAsksForAPosition)
 {
-    Start({"-NA"});
+    ASSERT_TRUE(Launch({"-NA"}));
     ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_CHANNEL));
     ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_GPS));
     QMdiSubWindow* gps = FrameOf(kViewGpsId);

@@ -11,10 +11,7 @@ if(TARGET views_solution)
 endif()
 
 # Both views end to end in the application against the simulated receiver.
-if(TARGET views_solution AND TARGET receiver_sim_core)
-    pelmora_test(views_solution_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SolutionViewE2eTest.cpp
-                 LIBS views_solution receiver_sim_core)
-    set_target_properties(views_solution_e2e_tests PROPERTIES AUTOMOC OFF)
-    target_include_directories(views_solution_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    set_tests_properties(views_solution_e2e_tests PROPERTIES TIMEOUT 120)
+if(TARGET views_solution)
+    pelmora_view_e2e_test(views_solution_e2e_tests TIMEOUT 120 LIBS views_solution
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/SolutionViewE2eTest.cpp)
 endif()

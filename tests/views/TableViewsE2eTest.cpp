@@ -4,28 +4,15 @@
 // (or quitting) sends the off-command when it switched the message on, never when the message
 // flowed before, and always for the almanac. With PELMORA_SCREENSHOT_TABLES set, the six views
 // tiled are saved to that file.
-#include "../shell/AppTestSupport.h"
-
 #include "decode/DataObjectMgr.h"
-#include "decode/DecoderGlobals.h"
 #include "elements/DrawAlman.h"
 #include "elements/DrawBeiDouChan.h"
 #include "elements/DrawChanL2.h"
 #include "elements/DrawGnssChan.h"
-#include "platform/MessageBox.h"
-#include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
-#include "shell/DocumentRefresh.h"
-#include "shell/MainFrame.h"
-#include "shell/MainWindow.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/views/AppOnSim.h"
 #include "views/ChannelViews.h"
 #include "views/TableViews.h"
-#include "tests/support/SimOnPty.h"
-
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +21,6 @@
 namespace {
 
 using testsupport::Clock;
-using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
 
 // Any data row of column 1 showing a value (not the dashes, nor the empty text before a first update).
@@ -80,107 +66,43 @@ const std::vector<SKind>& Kinds()
     return kinds;
 }
 
-class TableViewsE2eTest : public ::testing::Test {
+class TableViewsE2eTest : public testsupport::CAppOnSimTest {
 protected:
-    TableViewsE2eTest() { testsupport::EnsureQtApp<QApplication>("views_e2e_tests"); }
-
-    // Starts the application on the simulator; every timer tick is noted.
-    void Start()
+    bool Run()
     {
-        // Message times of an earlier test in this process would make messages look flowing.
-        ResetDecodersToStart();
-        ASSERT_TRUE(sim.Start());
-        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM45", sim.Path()));
         RegisterChannelViews();
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
-            window = w.get();
-            return w;
-        });
-        const char* args[] = {"pelmora", "-COM:45"};
-        ASSERT_TRUE(app->InitInstance(2, args));
-        window->Frame().SetViewRefresh([this](unsigned tick) {
-            calls.push_back(Clock::now());
-            RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick);
-        });
+        return ServeSim() && Launch();
     }
-    void Quit()
-    {
-        window->close();
-        app->DestroyMainWindow();
-        EXPECT_EQ(app->ExitInstance(), 0);
-        app.reset();
-    }
-    QMdiSubWindow* SubOf(int templateId)
-    {
-        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-            if (auto* v = dynamic_cast<CTableView*>(sub->widget()); v && v->Kind().templateId == templateId)
-                return sub;
-        return nullptr;
-    }
-    int Count(const std::string& command) const
-    {
-        int n = 0;
-        for (const auto& c : sim.Commands())
-            n += c.text == command;
-        return n;
-    }
-    // The first timer call at or after `t`.
-    Clock::time_point FirstCallAfter(Clock::time_point t)
-    {
-        SpinUntil([&] { return !calls.empty() && calls.back() >= t; }, 3000);
-        for (const Clock::time_point& c : calls)
-            if (c >= t)
-                return c;
-        return Clock::time_point::max();
-    }
-    // When `command` first reached the receiver at or after `t`.
-    Clock::time_point CommandAt(const std::string& command, Clock::time_point t)
-    {
-        for (const auto& c : sim.Commands())
-            if (c.text == command && c.at >= t)
-                return c.at;
-        return Clock::time_point::max();
-    }
-
-    apptest::CScopedProfile profile;
-    CSimOnPty sim;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
-    std::vector<Clock::time_point> calls;
 };
 
 TEST_F(TableViewsE2eTest, OpenedFromTheirCommandsTheyFillAskAndSwitchOffWhatTheySwitchedOn)
 {
-    Start();
+    ASSERT_TRUE(Run());
     for (const SKind& k : Kinds()) {
         SCOPED_TRACE(k.name);
         const std::string on = std::string("$JBIN,") + k.id + ",1";
         const std::string off = std::string("$JBIN,") + k.id + ",0";
         const Clock::time_point opened = Clock::now();
         ASSERT_TRUE(app->OnCommand(k.command));
-        QMdiSubWindow* sub = SubOf(k.templateId);
+        QMdiSubWindow* sub = FrameOf(k.templateId);
         ASSERT_NE(sub, nullptr);
-        ASSERT_TRUE(SpinUntil([&] { return CommandAt(on, opened) != Clock::time_point::max(); }, 3000)) << "asked";
+        ASSERT_TRUE(SpinUntil([&] { return sim->CommandAt(on, opened) != Clock::time_point::max(); }, 3000)) << "asked";
         EXPECT_TRUE(SpinUntil(k.filled, 6000)) << "filled";
         const Clock::time_point firstCall = FirstCallAfter(opened);
-        const Clock::time_point asked = CommandAt(on, opened);
+        const Clock::time_point asked = sim->CommandAt(on, opened);
         EXPECT_GE(asked, firstCall);
         EXPECT_LT(asked - firstCall, std::chrono::milliseconds(900)) << "asked on the first timer call";
         sub->close();
         EXPECT_TRUE(SpinUntil([&] { return Count(off) == 1; }, 2000, testsupport::EDeferredDeletes::kRun))
             << "off on closing";
-        EXPECT_EQ(SubOf(k.templateId), nullptr);
+        EXPECT_EQ(FrameOf(k.templateId), nullptr);
     }
 
     // Flowing before (another consumer's): no off-command, except the almanac's.
     for (const SKind& k : Kinds()) {
         SCOPED_TRACE(k.name);
         const std::string off = std::string("$JBIN,") + k.id + ",0";
-        sim.Inject(std::string("$JBIN,") + k.id + ",1\r\n");
+        sim->Inject(std::string("$JBIN,") + k.id + ",1\r\n");
         const int slot = FindTableViewKind(k.templateId)->slot;
         ASSERT_TRUE(SpinUntil([&] { return theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE; }, 3000));
         const Clock::time_point opened = Clock::now();
@@ -188,7 +110,7 @@ TEST_F(TableViewsE2eTest, OpenedFromTheirCommandsTheyFillAskAndSwitchOffWhatThey
         EXPECT_TRUE(SpinUntil(k.filled, 6000)) << "filled";
         FirstCallAfter(opened);
         SpinUntil([] { return false; }, 200);
-        SubOf(k.templateId)->close();
+        FrameOf(k.templateId)->close();
         SpinUntil([] { return false; }, 500, testsupport::EDeferredDeletes::kRun);
         EXPECT_EQ(Count(off), std::strcmp(k.id, "98") == 0 ? 2 : 1);
     }
@@ -200,24 +122,19 @@ TEST_F(TableViewsE2eTest, ReopenedAtStartUpFilledTiledAndSwitchedOffOnQuitting)
     ASSERT_TRUE(theProfile().WriteInt("OpenWindows", "AutoOpen", 1));
     for (const SKind& k : Kinds())
         ASSERT_TRUE(theProfile().WriteInt("OpenWindows", k.key, 1));
-    Start();
+    ASSERT_TRUE(Run());
     for (const SKind& k : Kinds())
-        ASSERT_NE(SubOf(k.templateId), nullptr) << k.name;
+        ASSERT_NE(FrameOf(k.templateId), nullptr) << k.name;
     for (const SKind& k : Kinds())
         EXPECT_TRUE(SpinUntil(k.filled, 8000)) << k.name;
     ASSERT_FALSE(calls.empty());
     for (const SKind& k : Kinds())
         ASSERT_TRUE(SpinUntil([&] { return Count(std::string("$JBIN,") + k.id + ",1") > 0; }, 3000)) << k.name;
     for (const SKind& k : Kinds()) {
-        const Clock::time_point asked = CommandAt(std::string("$JBIN,") + k.id + ",1", calls.front());
+        const Clock::time_point asked = sim->CommandAt(std::string("$JBIN,") + k.id + ",1", calls.front());
         EXPECT_LT(asked - calls.front(), std::chrono::milliseconds(900)) << k.name << " asks on the first call";
     }
-    if (const char* shot = std::getenv("PELMORA_SCREENSHOT_TABLES")) {
-        window->resize(2200, 1300);
-        window->MdiArea()->tileSubWindows();
-        SpinUntil([] { return false; }, 2500);
-        window->grab().save(shot);
-    }
+    ShootTiled("PELMORA_SCREENSHOT_TABLES", 2200, 1300, 2500);
     Quit();
     SpinUntil([] { return false; }, 500, testsupport::EDeferredDeletes::kRun);
     for (const SKind& k : Kinds())

@@ -5,26 +5,14 @@
 // an on-command only while the message does not flow) and switches it off on closing and on
 // quitting; the other two send nothing of their own. With PELMORA_SCREENSHOT_TEXTVIEWS set, the
 // three views tiled are saved to that file.
-#include "../shell/AppTestSupport.h"
-
 #include "decode/DataObjectMgr.h"
-#include "decode/DecoderGlobals.h"
 #include "decode/MsgSlots.h"
-#include "platform/MessageBox.h"
-#include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
-#include "shell/DocumentRefresh.h"
-#include "shell/MainFrame.h"
-#include "shell/MainWindow.h"
-#include "tests/support/QtTestApp.h"
-#include "tests/support/SimOnPty.h"
+#include "tests/views/AppOnSim.h"
 #include "views/TextViews.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -33,48 +21,24 @@
 
 namespace {
 
-using testsupport::Clock;
-using testsupport::CSimOnPty;
 using testsupport::SpinUntil;
 
-class TextViewsE2eTest : public ::testing::Test {
+class TextViewsE2eTest : public testsupport::CAppOnSimTest {
 protected:
-    TextViewsE2eTest() { testsupport::EnsureQtApp<QApplication>("views_e2e_tests"); }
-
-    void Start()
+    bool Run()
     {
-        ResetDecodersToStart();
         theCommandHistory.clear();
-        ASSERT_TRUE(sim.Start());
-        ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM46", sim.Path()));
         RegisterTextViews();
-        app = std::make_unique<CPelmoraApp>(DefaultAppSeams(), [this](CPelmoraApp& a) {
-            auto w = std::make_unique<CMainWindow>(a);
-            w->SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDOK; });
-            window = w.get();
-            return w;
-        });
-        const char* args[] = {"pelmora", "-COM:46"};
-        ASSERT_TRUE(app->InitInstance(2, args));
         // Each timer call notes the statistics view's countdown as the previous call left it.
-        window->Frame().SetViewRefresh([this](unsigned tick) {
-            if (auto* s = View<CViewStatistics>())
+        onCall = [this] {
+            if (auto* s = Find<CViewStatistics>())
                 countdowns.push_back(s->Requests().Countdown());
-            RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick);
-        });
+        };
+        return ServeSim() && Launch();
     }
-    template <class V>
-    V* View() const
-    {
-        for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
-            if (auto* v = dynamic_cast<V*>(sub->widget()))
-                return v;
-        return nullptr;
-    }
-    int Count(const std::string& command) const { return sim.Count(command); }
     void Type(const std::string& command)
     {
-        auto* view = View<CViewRecvCmd>();
+        auto* view = Find<CViewRecvCmd>();
         ASSERT_NE(view, nullptr);
         view->Control<QComboBox>(CViewRecvCmd::kIdCommand)->setEditText(QString::fromLatin1(command.c_str()));
         view->Control<QPushButton>(CViewRecvCmd::kIdSend)->click();
@@ -82,33 +46,25 @@ protected:
     }
     std::string Pane(int id) const
     {
-        return View<CViewText>()->Control<QPlainTextEdit>(id)->toPlainText().toStdString();
+        return Find<CViewText>()->Control<QPlainTextEdit>(id)->toPlainText().toStdString();
     }
 
-    apptest::CScopedProfile profile;
-    CSimOnPty sim;
-    platform::CQtMessagePump pump;
-    platform::CQtTimers timers;
-    std::unique_ptr<CPelmoraApp> app;
-    CMainWindow* window = nullptr;
     std::vector<int> countdowns;
     std::vector<std::string> typed;
 };
 
 TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
 {
-    ASSERT_TRUE(theProfile().WriteInt("OpenWindows", "AutoOpen", 1));
-    for (const char* key : {"RCommand", "TextVw", "StatsVw"})
-        ASSERT_TRUE(theProfile().WriteInt("OpenWindows", key, 1));
-    Start();
-    ASSERT_NE(View<CViewRecvCmd>(), nullptr) << "from \"OpenWindows\"";
-    ASSERT_NE(View<CViewText>(), nullptr);
-    ASSERT_NE(View<CViewStatistics>(), nullptr);
+    ASSERT_TRUE(Reopen({"RCommand", "TextVw", "StatsVw"}));
+    ASSERT_TRUE(Run());
+    ASSERT_NE(Find<CViewRecvCmd>(), nullptr) << "from \"OpenWindows\"";
+    ASSERT_NE(Find<CViewText>(), nullptr);
+    ASSERT_NE(Find<CViewStatistics>(), nullptr);
     EXPECT_EQ(window->MdiArea()->subWindowList().size(), 3);
 
     // A typed "$JI" reaches the receiver, and its reply shows.
     Type("$JI");
-    auto* reply = View<CViewRecvCmd>()->Control<QPlainTextEdit>(CViewRecvCmd::kIdReply);
+    auto* reply = Find<CViewRecvCmd>()->Control<QPlainTextEdit>(CViewRecvCmd::kIdReply);
     const std::string identity = receiver_sim::CSimReceiver(receiver_sim::SSimConfig{}).IdentityReply();
     EXPECT_TRUE(SpinUntil([&] { return reply->toPlainText().toStdString().find(identity) != std::string::npos; }, 5000))
         << reply->toPlainText().toStdString();
@@ -136,7 +92,7 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
     EXPECT_EQ(Pane(CViewText::kIdRtcm), rtcm);
 
     // Statistics: filled, and asked on calls 1, 5, 9 (the countdown after each call is 3).
-    auto* stats = View<CViewStatistics>();
+    auto* stats = Find<CViewStatistics>();
     EXPECT_TRUE(SpinUntil([&] { return stats->Stats().spareCpu > 0; }, 5000));
     EXPECT_TRUE(SpinUntil([&] { return countdowns.size() >= 11; }, 15000));
     std::vector<int> asking;
@@ -149,33 +105,28 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
     EXPECT_EQ(stats->Control<QLineEdit>(1020)->text().toDouble(), stats->Stats().spareCpu);
 
     // The receiver forgets message 97: a later asking call switches it on again.
-    sim.Inject("$JBIN,97,0\r\n");
+    sim->Inject("$JBIN,97,0\r\n");
     EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,1") == 2; }, 25000));
 
     // The command window and the text view send nothing of their own.
-    for (const auto& c : sim.Commands()) {
+    for (const auto& c : sim->Commands()) {
         if (c.text.rfind("$JASC", 0) == 0 || c.text.rfind("$JOFF", 0) == 0) {
             EXPECT_NE(std::find(typed.begin(), typed.end(), c.text), typed.end()) << c.text;
         }
     }
 
-    if (const char* shot = std::getenv("PELMORA_SCREENSHOT_TEXTVIEWS")) {
-        window->resize(1200, 900);
-        window->MdiArea()->tileSubWindows();
-        SpinUntil([] { return false; }, 500);
-        window->grab().save(shot);
-    }
+    ShootTiled("PELMORA_SCREENSHOT_TEXTVIEWS", 1200, 900, 500);
 
     // Closing the views: the statistics view switches message 97 off, the others send nothing. Each
     // opens again from its View command.
-    const std::size_t before = sim.Commands().size();
+    const std::size_t before = sim->Commands().size();
     for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
         sub->close();
     EXPECT_TRUE(SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 3000,
                           testsupport::EDeferredDeletes::kRun));
     EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 1; }, 3000));
     SpinUntil([] { return false; }, 300);
-    const auto commands = sim.Commands();
+    const auto commands = sim->Commands();
     for (std::size_t i = before; i < commands.size(); ++i) {
         const std::string& c = commands[i].text;
         EXPECT_TRUE(c == "$JBIN,97,0" || c == "$JI" || c.rfind("$JBIN,", 0) == 0) << c;
@@ -183,20 +134,14 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
     EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_STATISTICS));
     EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_TEXT));
     EXPECT_TRUE(window->ExecuteCommand(res::ID_VIEW_COMMAND));
-    ASSERT_NE(View<CViewStatistics>(), nullptr);
-    EXPECT_NE(View<CViewText>(), nullptr);
-    EXPECT_NE(View<CViewRecvCmd>(), nullptr);
+    ASSERT_NE(Find<CViewStatistics>(), nullptr);
+    EXPECT_NE(Find<CViewText>(), nullptr);
+    EXPECT_NE(Find<CViewRecvCmd>(), nullptr);
 
     // Quitting with it open switches it off through the port still open.
-    window->close();
-    app->DestroyMainWindow();
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 2; }, 3000)) << [&] {
-        std::string all;
-        for (const auto& c : sim.Commands())
-            all += c.text + " ";
-        return all;
-    }();
-    EXPECT_EQ(app->ExitInstance(), 0);
+    CloseMainWindow();
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 2; }, 3000)) << sim->Transcript();
+    Quit();
 }
 
 } // namespace

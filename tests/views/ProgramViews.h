@@ -1,0 +1,28 @@
+#pragma once
+// The view classes the program registers at start-up (main), each view piece adding its own.
+#include "shell/MsgTraceView.h"
+#include "views/ChannelViews.h"
+#include "views/DebugViews.h"
+#include "views/IonoView.h"
+#include "views/NEUErrorView.h"
+#include "views/SolutionViews.h"
+#include "views/TextViews.h"
+#include "views/ViewMonitor.h"
+#include "views/ViewScatterPlot.h"
+
+namespace testsupport {
+
+inline void RegisterProgramViews()
+{
+    RegisterMsgTraceView();
+    RegisterChannelViews();
+    RegisterScatterView();
+    RegisterSolutionViews();
+    RegisterNEUViews();
+    RegisterIonoViews();
+    RegisterMonitorView();
+    RegisterDebugViews();
+    RegisterTextViews();
+}
+
+} // namespace testsupport
