@@ -8,15 +8,8 @@
 #include "shell/DataFlowDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
-#include "shell/MsgTraceView.h"
-#include "views/ChannelViews.h"
+#include "views/ProgramViews.h"
 #include "views/ViewScatterPlot.h"
-#include "views/SolutionViews.h"
-#include "views/NEUErrorView.h"
-#include "views/IonoView.h"
-#include "views/ViewMonitor.h"
-#include "views/DebugViews.h"
-#include "views/TextViews.h"
 
 #include <QApplication>
 
@@ -32,15 +25,7 @@ int main(int argc, char** argv)
 
     platform::CQtMessagePump pump;
     platform::CQtTimers timers;
-    RegisterMsgTraceView();
-    RegisterChannelViews();
-    RegisterScatterView();
-    RegisterSolutionViews();
-    RegisterNEUViews();
-    RegisterIonoViews();
-    RegisterMonitorView();
-    RegisterDebugViews();
-    RegisterTextViews();
+    RegisterProgramViews();
     CMainWindow::SetOpenReceiverDialog(ExecOpenReceiverDialog);
     InstallLogFileDialog();
     CMainWindow::SetLogDialogs(RunConfigureLogDialog, RunConfigureBinLogDialog);

@@ -10,8 +10,4 @@ if(TARGET shell_app AND TARGET platform_qt_draw AND TARGET elements_cells)
     set_target_properties(views_channels PROPERTIES AUTOMOC OFF)
     target_link_libraries(views_channels PUBLIC elements_cells platform_qt_draw shell_app shell_location Qt6::Widgets
                           PRIVATE pelmora_warnings)
-    # The program registers these views at start-up (RegisterChannelViews in main).
-    if(TARGET pelmora)
-        target_link_libraries(pelmora PRIVATE views_channels)
-    endif()
 endif()

@@ -13,8 +13,4 @@ if(TARGET views_channels AND TARGET views_debug_logic AND TARGET logging_dialogs
     set_target_properties(views_debug PROPERTIES AUTOMOC OFF)
     target_link_libraries(views_debug PUBLIC views_debug_logic views_channels logging_dialogs
                           PRIVATE pelmora_warnings)
-    # The program registers these views at start-up (RegisterDebugViews in main).
-    if(TARGET pelmora)
-        target_link_libraries(pelmora PRIVATE views_debug)
-    endif()
 endif()

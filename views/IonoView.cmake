@@ -8,8 +8,4 @@ if(TARGET views_channels AND TARGET elements_iono)
     set_target_properties(views_iono PROPERTIES AUTOMOC OFF)
     target_link_libraries(views_iono PUBLIC views_iono_logic views_channels elements_iono Qt6::Widgets
                           PRIVATE pelmora_warnings)
-    # The program registers the view at start-up (RegisterIonoViews in main).
-    if(TARGET pelmora)
-        target_link_libraries(pelmora PRIVATE views_iono)
-    endif()
 endif()

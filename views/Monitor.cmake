@@ -8,8 +8,4 @@ if(TARGET views_forms AND TARGET views_lamp AND TARGET views_channels)
     set_target_properties(views_monitor PROPERTIES AUTOMOC OFF)
     target_link_libraries(views_monitor PUBLIC views_monitor_core views_forms views_lamp views_channels
                           PRIVATE pelmora_warnings)
-    # The program registers the view at start-up (RegisterMonitorView in main).
-    if(TARGET pelmora)
-        target_link_libraries(pelmora PRIVATE views_monitor)
-    endif()
 endif()

@@ -5,9 +5,4 @@ if(TARGET views_forms AND TARGET views_channels AND TARGET elements_plot)
     set_target_properties(views_neu PROPERTIES AUTOMOC OFF)
     target_link_libraries(views_neu PUBLIC views_forms views_channels elements_plot Qt6::Widgets
                           PRIVATE pelmora_warnings)
-    # views_channels brings the views' message requests. The program registers the view at start-up
-    # (RegisterNEUViews in main).
-    if(TARGET pelmora)
-        target_link_libraries(pelmora PRIVATE views_neu)
-    endif()
 endif()

@@ -13,7 +13,4 @@ if(TARGET views_scatter_logic AND TARGET views_chartdll AND TARGET views_forms)
     set_target_properties(views_scatter PROPERTIES AUTOMOC OFF)
     target_link_libraries(views_scatter PUBLIC views_scatter_logic views_chartdll views_forms Qt6::Widgets
                           PRIVATE pelmora_warnings)
-    if(TARGET pelmora)
-        target_link_libraries(pelmora PRIVATE views_scatter)
-    endif()
 endif()

@@ -4,8 +4,4 @@ if(TARGET views_channels AND TARGET elements_boxes)
     add_library(views_solution STATIC ${CMAKE_CURRENT_LIST_DIR}/SolutionViews.cpp)
     set_target_properties(views_solution PROPERTIES AUTOMOC OFF)
     target_link_libraries(views_solution PUBLIC views_channels elements_boxes PRIVATE pelmora_warnings)
-    # The program registers these views at start-up (RegisterSolutionViews in main).
-    if(TARGET pelmora)
-        target_link_libraries(pelmora PRIVATE views_solution)
-    endif()
 endif()

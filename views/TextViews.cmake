@@ -21,8 +21,4 @@ if(TARGET views_forms AND TARGET views_channels)
     set_target_properties(views_textviews PROPERTIES AUTOMOC OFF)
     target_link_libraries(views_textviews PUBLIC views_text views_forms views_channels shell_app Qt6::Widgets
                           PRIVATE pelmora_warnings)
-    # The program registers these views at start-up (RegisterTextViews in main).
-    if(TARGET pelmora)
-        target_link_libraries(pelmora PRIVATE views_textviews)
-    endif()
 endif()

@@ -14,9 +14,17 @@
 #include "shell/DocumentsViews.h"
 #include "tests/support/FreshUserLocation.h"
 #include "tests/views/AppOnSim.h"
-#include "tests/views/ProgramViews.h"
 #include "tools/receiver_sim/SimLocation.h"
+#include "views/ChannelViews.h"
+#include "views/DebugViews.h"
+#include "views/IonoView.h"
+#include "views/NEUErrorView.h"
+#include "views/ProgramViews.h"
+#include "views/SolutionViews.h"
 #include "views/TableViews.h"
+#include "views/TextViews.h"
+#include "views/ViewMonitor.h"
+#include "views/ViewScatterPlot.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -92,7 +100,7 @@ class AllViewsE2eTest : public testsupport::CAppOnSimTest {
 protected:
     void SetUp() override
     {
-        testsupport::RegisterProgramViews();
+        RegisterProgramViews();
         for (const SViewKind* k = theViewKindTable; k->key; ++k)
             if (FindViewFactory(k->id))
                 kinds.push_back(k);

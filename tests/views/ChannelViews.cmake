@@ -12,9 +12,8 @@ if(TARGET views_channels)
         LIBS views_channels)
     set_target_properties(views_channels_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_channels_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    if(TARGET views_iono)
-        target_link_libraries(views_channels_tests PRIVATE views_iono)
-    endif()
+    # The views' life in the main window opens every kind the program has.
+    target_link_libraries(views_channels_tests PRIVATE views_program)
 endif()
 
 if(TARGET views_channels)

@@ -24,10 +24,6 @@ if(TARGET views_textviews AND TARGET views_scatter)
     set_target_properties(views_textviews_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_textviews_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/shell)
 endif()
-# The views' life in the main window covers these views too.
-if(TARGET views_channels_tests AND TARGET views_textviews)
-    target_link_libraries(views_channels_tests PRIVATE views_textviews)
-endif()
 # The three views end to end against the simulated receiver.
 if(TARGET views_textviews)
     pelmora_view_e2e_test(views_text_e2e_tests TIMEOUT 180 LIBS views_textviews

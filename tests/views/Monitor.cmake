@@ -10,10 +10,6 @@ if(TARGET views_monitor)
     pelmora_test(views_monitor_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewMonitorTest.cpp LIBS views_monitor)
     set_target_properties(views_monitor_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_monitor_tests PRIVATE ${PROJECT_SOURCE_DIR})
-    # The views' life in the main window covers this kind too.
-    if(TARGET views_channels_tests)
-        target_link_libraries(views_channels_tests PRIVATE views_monitor)
-    endif()
 endif()
 if(TARGET views_monitor)
     pelmora_view_e2e_test(views_monitor_e2e_tests TIMEOUT 240 LIBS views_monitor

@@ -11,7 +11,3 @@ if(TARGET views_neu)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEUErrorViewE2eTest.cpp)
 endif()
 
-# The views' life test opens this view with the others.
-if(TARGET views_channels_tests AND TARGET views_neu)
-    target_link_libraries(views_channels_tests PRIVATE views_neu)
-endif()

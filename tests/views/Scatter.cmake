@@ -17,6 +17,5 @@ endif()
 
 # The program's views in the main window: the scatter view opens from its command and "OpenWindows".
 if(TARGET views_channels_tests AND TARGET views_scatter)
-    target_link_libraries(views_channels_tests PRIVATE views_scatter)
     add_dependencies(views_channels_tests pelmora_chart)
 endif()

@@ -4,10 +4,6 @@ if(TARGET views_solution)
     pelmora_test(views_solution_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/SolutionViewTest.cpp LIBS views_solution)
     set_target_properties(views_solution_tests PROPERTIES AUTOMOC OFF)
     target_include_directories(views_solution_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
-    # The views' life in the main window covers these kinds too.
-    if(TARGET views_channels_tests)
-        target_link_libraries(views_channels_tests PRIVATE views_solution)
-    endif()
 endif()
 
 # Both views end to end in the application against the simulated receiver.

@@ -16,6 +16,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/views/ProgramApp.h"
 #include "views/ChannelViews.h"
+#include "views/ProgramViews.h"
 #include "views/SolutionViews.h"
 #include "views/NEUErrorView.h"
 #include "views/IonoView.h"
@@ -38,20 +39,11 @@
 
 namespace {
 
-// The views the program registers at start-up (main), as each view piece adds its own.
-void RegisterProgramViews()
+// The program's views; no location here: the N/E/U view's location dialog is answered at once.
+void RegisterAllViews()
 {
-    RegisterMsgTraceView();
-    RegisterChannelViews();
-    RegisterScatterView();
-    RegisterSolutionViews();
-    RegisterNEUViews();
-    // No location here: the N/E/U view's location dialog is answered at once.
+    RegisterProgramViews();
     CViewNEUerrors::SetLocationDialogRunner([](QWidget*) { return IDCANCEL; });
-    RegisterIonoViews();
-    RegisterMonitorView();
-    RegisterDebugViews();
-    RegisterTextViews();
 }
 
 class ViewLifeTest : public ::testing::Test, protected testsupport::CProgramApp {
@@ -61,7 +53,7 @@ protected:
     {
         ResetDecodersToStart();
         CDrawChanBase::Layout().ResetLayout();
-        RegisterProgramViews();
+        RegisterAllViews();
         theProfile().WriteInt("OpenWindows", "AutoOpen", 1);
     }
     void TearDown() override

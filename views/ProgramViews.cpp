@@ -1,5 +1,5 @@
-#pragma once
-// The view classes the program registers at start-up (main), each view piece adding its own.
+#include "views/ProgramViews.h"
+
 #include "shell/MsgTraceView.h"
 #include "views/ChannelViews.h"
 #include "views/DebugViews.h"
@@ -10,9 +10,7 @@
 #include "views/ViewMonitor.h"
 #include "views/ViewScatterPlot.h"
 
-namespace testsupport {
-
-inline void RegisterProgramViews()
+void RegisterProgramViews()
 {
     RegisterMsgTraceView();
     RegisterChannelViews();
@@ -24,5 +22,3 @@ inline void RegisterProgramViews()
     RegisterDebugViews();
     RegisterTextViews();
 }
-
-} // namespace testsupport
