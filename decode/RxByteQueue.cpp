@@ -62,6 +62,16 @@ int CRxByteQueue::Drop(int n)
     return m;
 }
 
+const BYTE* CRxByteQueue::TakeContiguous(int n)
+{
+    if (n <= 0 || n > m_count || m_read > kSize - n || m_declineTakes)
+        return nullptr;
+    const BYTE* bytes = m_buffer + m_read;
+    m_count -= n;
+    m_read = (m_read + n) % kSize;
+    return bytes;
+}
+
 std::uint64_t CRxByteQueue::PeekWordAcrossEnd() const
 {
     BYTE bytes[8];
@@ -151,8 +161,8 @@ int CRxByteQueue::Unread(const BYTE* bytes, int n)
     const BYTE* src = bytes + (n - m);
     m_read = ((m_read - m) % kSize + kSize) % kSize;
     const int first = std::min(m, kSize - m_read);
-    std::memcpy(m_buffer + m_read, src, size_t(first));
-    std::memcpy(m_buffer, src + first, size_t(m - first));
+    std::memmove(m_buffer + m_read, src, size_t(first));
+    std::memmove(m_buffer, src + first, size_t(m - first));
     m_count += m;
     return m;
 }

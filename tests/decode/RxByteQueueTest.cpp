@@ -113,6 +113,30 @@ TEST(RxByteQueue, UnreadIntoAFullFifoKeepsTheBytesNearestTheHead)
     EXPECT_EQ(PopText(q, 3), "cdx");
 }
 
+// A take hands out the bytes in place only when they lie in one run of the ring; giving all but
+// the first back leaves the FIFO as a pop and an unread of the same bytes would.
+TEST(RxByteQueue, TakeContiguousOnlyWithinOneRunAndGivesBackInPlace)
+{
+    CRxByteQueue q;
+    q.SetIndicesForTest(4090);
+    PushText(q, "abcdefghij");
+    EXPECT_EQ(q.TakeContiguous(7), nullptr) << "runs over the end of the ring";
+    EXPECT_EQ(q.TakeContiguous(11), nullptr) << "more than held";
+    EXPECT_EQ(q.Count(), 10);
+    const BYTE* taken = q.TakeContiguous(6);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(taken), 6), "abcdef");
+    EXPECT_EQ(q.Count(), 4);
+    EXPECT_EQ(q.Unread(taken + 1, 5), 5);
+    EXPECT_EQ(PopText(q, 100), "bcdefghij");
+
+    CRxByteQueue declining;
+    declining.DeclineTakesForTest();
+    PushText(declining, "abc");
+    EXPECT_EQ(declining.TakeContiguous(2), nullptr);
+    EXPECT_EQ(declining.Count(), 3);
+}
+
 // The FIFO against a plain deque, through long random sequences of every operation, with the read
 // index driven round the wrap many times.
 TEST(RxByteQueue, BehavesLikeASimpleQueueNearTheWrap)
