@@ -230,6 +230,15 @@ int CDataObjectAsciiRoot::TryStart(CRxByteQueue& fifo, CDataObjectRoot*& active)
         m_matched = m_prefixes[i];
         if (fifo.StartsWith(reinterpret_cast<const BYTE*>(m_matched), m_prefixLength)) {
             EmptyAssembly();
+            // A line held whole in one run of the FIFO is completed from there, without the copy
+            // into the assembly.
+            const int length = fifo.RunUntil(m_prefixLength, MaxLen(), reinterpret_cast<const BYTE*>(m_terminator),
+                                              m_terminatorLength);
+            if (const BYTE* line = length > 0 ? fifo.TakeContiguous(length) : nullptr) {
+                m_lastLineLength = length;
+                CompleteFrom(line, length, nullptr);
+                return 1;
+            }
             m_collected = fifo.Pop(Assembly(), std::min(m_prefixLength, MaxLen()));
             if (Continue(fifo))
                 active = this;

@@ -62,6 +62,24 @@ int CRxByteQueue::Drop(int n)
     return m;
 }
 
+int CRxByteQueue::RunUntil(int from, int maxN, const BYTE* terminator, int termLen) const
+{
+    if (termLen <= 0 || from < 0)
+        return 0;
+    const int end = std::min({m_count, maxN, kSize - m_read}); // offsets of the run, held and allowed
+    const BYTE* run = m_buffer + m_read;
+    for (int k = from; k <= end - termLen;) {
+        const void* hit = std::memchr(run + k, terminator[0], size_t(end - termLen + 1 - k));
+        if (hit == nullptr)
+            return 0;
+        k = int(static_cast<const BYTE*>(hit) - run);
+        if (std::memcmp(run + k, terminator, size_t(termLen)) == 0)
+            return k + termLen;
+        ++k;
+    }
+    return 0;
+}
+
 const BYTE* CRxByteQueue::TakeContiguous(int n)
 {
     if (n <= 0 || n > m_count || m_read > kSize - n || m_declineTakes)

@@ -19,6 +19,10 @@ public:
     BOOL Skip1();
     // Drops up to n of the oldest bytes; returns how many.
     int Drop(int n);
+    // The length of the bytes from the oldest on up to and including the first terminator that
+    // starts at offset `from` or later, when it ends within maxN bytes and within the ring's run from
+    // the oldest byte; else 0.
+    int RunUntil(int from, int maxN, const BYTE* terminator, int termLen) const;
     // When the n oldest bytes lie in one run of the ring, drops them and returns where they are, else
     // null and nothing changes. They stay there until the next Push or Unread.
     const BYTE* TakeContiguous(int n);

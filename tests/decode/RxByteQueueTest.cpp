@@ -137,6 +137,31 @@ TEST(RxByteQueue, TakeContiguousOnlyWithinOneRunAndGivesBackInPlace)
     EXPECT_EQ(declining.Count(), 3);
 }
 
+TEST(RxByteQueue, RunUntilFindsTheFirstTerminatorWithinTheRun)
+{
+    const struct {
+        int start; // the read index
+        const char* held;
+        int from;
+        int maxN;
+        int want;
+    } kCases[] = {
+        {0, "$GPGGA\r\n$GP\r\n", 2, 1024, 8},
+        {0, "\r\n$G\r\n", 2, 1024, 6},        // a terminator before `from` is not looked at
+        {0, "$G\rx\r\n", 2, 1024, 6},          // a first byte alone is no terminator
+        {0, "$GPGGA\r\n", 2, 7, 0},            // ends past maxN
+        {0, "$GPGGA\r", 2, 1024, 0},            // not all held
+        {4090, "$GPGG\r\n", 2, 1024, 0},        // runs over the end of the ring
+        {4089, "$GPGG\r\n", 2, 1024, 7},        // ends right at it
+    };
+    for (const auto& c : kCases) {
+        CRxByteQueue q;
+        q.SetIndicesForTest(c.start);
+        PushText(q, c.held);
+        EXPECT_EQ(q.RunUntil(c.from, c.maxN, kCrLf, 2), c.want) << c.held << " at " << c.start;
+    }
+}
+
 // The FIFO against a plain deque, through long random sequences of every operation, with the read
 // index driven round the wrap many times.
 TEST(RxByteQueue, BehavesLikeASimpleQueueNearTheWrap)
