@@ -134,6 +134,9 @@ void CDataObjectMgr::ProcessBytes(const BYTE* bytes, int n)
 {
     if (bytes == nullptr)
         return;
+    // One clock read for the whole chunk, as if it were decoded in no time: its stamps and the ack
+    // window are only ever compared with readings taken at or after that one.
+    const platform::CTickHold oneClockRead;
     // In slices, each scanned before the next goes in, so a chunk larger than the FIFO loses nothing.
     while (n > 0) {
         const int taken = m_fifo.Push(bytes, std::min(n, kMaxSlice));

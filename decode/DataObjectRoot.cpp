@@ -116,16 +116,18 @@ int CDataObjectRoot::Store(const BYTE* message, int length, BOOL resetAssembly)
     return OnMessage();
 }
 
-void CDataObjectRoot::Complete(CRxByteQueue* rescan)
+void CDataObjectRoot::Complete(CRxByteQueue* rescan) { CompleteFrom(m_assembly.get(), m_collected, rescan); }
+
+void CDataObjectRoot::CompleteFrom(const BYTE* message, int length, CRxByteQueue* rescan)
 {
-    if (Validate(m_assembly.get(), m_collected)) {
-        Store(m_assembly.get(), m_collected, TRUE);
+    if (Validate(message, length)) {
+        Store(message, length, TRUE);
         return;
     }
     StampTime();
     // A lost or damaged byte must not cost the message behind it as well.
-    if (rescan && m_collected > 1)
-        rescan->Unread(m_assembly.get() + 1, m_collected - 1);
+    if (rescan && length > 1)
+        rescan->Unread(message + 1, length - 1);
     EmptyAssembly();
 }
 
@@ -228,6 +230,15 @@ int CDataObjectAsciiRoot::TryStart(CRxByteQueue& fifo, CDataObjectRoot*& active)
         m_matched = m_prefixes[i];
         if (fifo.StartsWith(reinterpret_cast<const BYTE*>(m_matched), m_prefixLength)) {
             EmptyAssembly();
+            // A line held whole in one run of the FIFO is completed from there, without the copy
+            // into the assembly.
+            const int length = fifo.RunUntil(m_prefixLength, MaxLen(), reinterpret_cast<const BYTE*>(m_terminator),
+                                              m_terminatorLength);
+            if (const BYTE* line = length > 0 ? fifo.TakeContiguous(length) : nullptr) {
+                m_lastLineLength = length;
+                CompleteFrom(line, length, nullptr);
+                return 1;
+            }
             m_collected = fifo.Pop(Assembly(), std::min(m_prefixLength, MaxLen()));
             if (Continue(fifo))
                 active = this;
@@ -309,6 +320,12 @@ int CDataObjectBinaryRoot::TryStart(CRxByteQueue& fifo, CDataObjectRoot*& active
     if (!fifo.StartsWith(m_header, sizeof m_header))
         return 0;
     EmptyAssembly();
+    // A frame held whole in one run of the ring is checked and stored from there, without the copy
+    // into the assembly; the FIFO is left as the copy would leave it.
+    if (const BYTE* frame = fifo.TakeContiguous(MaxLen())) {
+        CompleteFrom(frame, MaxLen(), &fifo);
+        return 1;
+    }
     m_collected = fifo.Pop(Assembly(), MaxLen());
     if (Continue(fifo))
         active = this;

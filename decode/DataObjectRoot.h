@@ -94,6 +94,8 @@ public:
 
 protected:
     BYTE* Assembly() { return m_assembly.get(); }
+    // Complete for a message collected elsewhere than in the assembly (left empty).
+    void CompleteFrom(const BYTE* message, int length, CRxByteQueue* rescan);
     BYTE* MutableData() { return m_data.get(); }
 
     int m_collected = 0;

@@ -62,6 +62,34 @@ int CRxByteQueue::Drop(int n)
     return m;
 }
 
+int CRxByteQueue::RunUntil(int from, int maxN, const BYTE* terminator, int termLen) const
+{
+    if (termLen <= 0 || from < 0)
+        return 0;
+    const int end = std::min({m_count, maxN, kSize - m_read}); // offsets of the run, held and allowed
+    const BYTE* run = m_buffer + m_read;
+    for (int k = from; k <= end - termLen;) {
+        const void* hit = std::memchr(run + k, terminator[0], size_t(end - termLen + 1 - k));
+        if (hit == nullptr)
+            return 0;
+        k = int(static_cast<const BYTE*>(hit) - run);
+        if (std::memcmp(run + k, terminator, size_t(termLen)) == 0)
+            return k + termLen;
+        ++k;
+    }
+    return 0;
+}
+
+const BYTE* CRxByteQueue::TakeContiguous(int n)
+{
+    if (n <= 0 || n > m_count || m_read > kSize - n || m_declineTakes)
+        return nullptr;
+    const BYTE* bytes = m_buffer + m_read;
+    m_count -= n;
+    m_read = (m_read + n) % kSize;
+    return bytes;
+}
+
 std::uint64_t CRxByteQueue::PeekWordAcrossEnd() const
 {
     BYTE bytes[8];
@@ -151,8 +179,8 @@ int CRxByteQueue::Unread(const BYTE* bytes, int n)
     const BYTE* src = bytes + (n - m);
     m_read = ((m_read - m) % kSize + kSize) % kSize;
     const int first = std::min(m, kSize - m_read);
-    std::memcpy(m_buffer + m_read, src, size_t(first));
-    std::memcpy(m_buffer, src + first, size_t(m - first));
+    std::memmove(m_buffer + m_read, src, size_t(first));
+    std::memmove(m_buffer, src + first, size_t(m - first));
     m_count += m;
     return m;
 }

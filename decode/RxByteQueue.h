@@ -19,6 +19,13 @@ public:
     BOOL Skip1();
     // Drops up to n of the oldest bytes; returns how many.
     int Drop(int n);
+    // The length of the bytes from the oldest on up to and including the first terminator that
+    // starts at offset `from` or later, when it ends within maxN bytes and within the ring's run from
+    // the oldest byte; else 0.
+    int RunUntil(int from, int maxN, const BYTE* terminator, int termLen) const;
+    // When the n oldest bytes lie in one run of the ring, drops them and returns where they are, else
+    // null and nothing changes. They stay there until the next Push or Unread.
+    const BYTE* TakeContiguous(int n);
     // The next 8 bytes from the oldest on, first byte lowest in memory order; those past the count
     // are stale, so a caller compares only as many as Count() holds.
     std::uint64_t PeekWord() const
@@ -38,6 +45,7 @@ public:
     int PopUntil(BYTE* dest, int maxN, const BYTE* terminator, int termLen, BOOL& found);
     // Puts bytes back in front of the oldest one, as if they had never been taken. When they do not
     // all fit, the ones nearest the head are kept so the stream stays contiguous; returns how many.
+    // They may be bytes just taken by TakeContiguous, which are then already in place.
     int Unread(const BYTE* bytes, int n);
     // Empties the FIFO. The read index moves up to the write index: left behind, it would hand the
     // dropped bytes out again ahead of the next ones pushed.
@@ -52,6 +60,8 @@ public:
 
     // Places an empty FIFO's indices at `index` (tests reach the wrap this way).
     void SetIndicesForTest(int index);
+    // TakeContiguous always declines, so every message is copied out (the tests' reference scan).
+    void DeclineTakesForTest() { m_declineTakes = true; }
 
 private:
     std::uint64_t PeekWordAcrossEnd() const;
@@ -62,4 +72,5 @@ private:
     int m_count = 0;
     int m_write = 0;
     int m_read = 0;
+    bool m_declineTakes = false;
 };

@@ -6,9 +6,12 @@
 namespace {
 std::atomic<bool> g_fake{false};
 std::atomic<DWORD> g_fakeNow{0};
-} // namespace
 
-DWORD GetTickCount()
+thread_local int t_holds = 0;     // CTickHold objects alive on this thread
+thread_local bool t_held = false; // t_heldNow was read under them
+thread_local DWORD t_heldNow = 0;
+
+DWORD ReadClock()
 {
     if (g_fake.load(std::memory_order_acquire))
         return g_fakeNow.load(std::memory_order_acquire);
@@ -18,7 +21,28 @@ DWORD GetTickCount()
     return static_cast<DWORD>(ms);
 }
 
+} // namespace
+
+DWORD GetTickCount()
+{
+    if (t_holds == 0)
+        return ReadClock();
+    if (!t_held) {
+        t_heldNow = ReadClock();
+        t_held = true;
+    }
+    return t_heldNow;
+}
+
 namespace platform {
+
+CTickHold::CTickHold() { ++t_holds; }
+
+CTickHold::~CTickHold()
+{
+    if (--t_holds == 0)
+        t_held = false;
+}
 
 CFakeClock::CFakeClock(DWORD start)
 {

@@ -6,6 +6,17 @@ DWORD GetTickCount();
 
 namespace platform {
 
+// While one is alive, GetTickCount on this thread answers one value: the clock as it read at the
+// first call. A burst of work stamped this way looks as if it had taken no time at all, which the
+// clock's own millisecond steps allow anyway. Nests; other threads read the clock as usual.
+class CTickHold {
+public:
+    CTickHold();
+    ~CTickHold();
+    CTickHold(const CTickHold&) = delete;
+    CTickHold& operator=(const CTickHold&) = delete;
+};
+
 // A hand-driven clock for tests; while installed, GetTickCount answers from it.
 class CFakeClock {
 public:

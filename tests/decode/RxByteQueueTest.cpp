@@ -113,6 +113,55 @@ TEST(RxByteQueue, UnreadIntoAFullFifoKeepsTheBytesNearestTheHead)
     EXPECT_EQ(PopText(q, 3), "cdx");
 }
 
+// A take hands out the bytes in place only when they lie in one run of the ring; giving all but
+// the first back leaves the FIFO as a pop and an unread of the same bytes would.
+TEST(RxByteQueue, TakeContiguousOnlyWithinOneRunAndGivesBackInPlace)
+{
+    CRxByteQueue q;
+    q.SetIndicesForTest(4090);
+    PushText(q, "abcdefghij");
+    EXPECT_EQ(q.TakeContiguous(7), nullptr) << "runs over the end of the ring";
+    EXPECT_EQ(q.TakeContiguous(11), nullptr) << "more than held";
+    EXPECT_EQ(q.Count(), 10);
+    const BYTE* taken = q.TakeContiguous(6);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(taken), 6), "abcdef");
+    EXPECT_EQ(q.Count(), 4);
+    EXPECT_EQ(q.Unread(taken + 1, 5), 5);
+    EXPECT_EQ(PopText(q, 100), "bcdefghij");
+
+    CRxByteQueue declining;
+    declining.DeclineTakesForTest();
+    PushText(declining, "abc");
+    EXPECT_EQ(declining.TakeContiguous(2), nullptr);
+    EXPECT_EQ(declining.Count(), 3);
+}
+
+TEST(RxByteQueue, RunUntilFindsTheFirstTerminatorWithinTheRun)
+{
+    const struct {
+        int start; // the read index
+        const char* held;
+        int from;
+        int maxN;
+        int want;
+    } kCases[] = {
+        {0, "$GPGGA\r\n$GP\r\n", 2, 1024, 8},
+        {0, "\r\n$G\r\n", 2, 1024, 6},        // a terminator before `from` is not looked at
+        {0, "$G\rx\r\n", 2, 1024, 6},          // a first byte alone is no terminator
+        {0, "$GPGGA\r\n", 2, 7, 0},            // ends past maxN
+        {0, "$GPGGA\r", 2, 1024, 0},            // not all held
+        {4090, "$GPGG\r\n", 2, 1024, 0},        // runs over the end of the ring
+        {4089, "$GPGG\r\n", 2, 1024, 7},        // ends right at it
+    };
+    for (const auto& c : kCases) {
+        CRxByteQueue q;
+        q.SetIndicesForTest(c.start);
+        PushText(q, c.held);
+        EXPECT_EQ(q.RunUntil(c.from, c.maxN, kCrLf, 2), c.want) << c.held << " at " << c.start;
+    }
+}
+
 // The FIFO against a plain deque, through long random sequences of every operation, with the read
 // index driven round the wrap many times.
 TEST(RxByteQueue, BehavesLikeASimpleQueueNearTheWrap)

@@ -38,6 +38,31 @@ TEST(Messages, WindowClosedBeforeDeliveryGetsNothing)
     EXPECT_FALSE(PostMessage(0, WM_TIMER, 1, 0));
 }
 
+// Delivery remembers where a handle led; a window that closes, or others that come and go, must
+// still be seen at the next delivery.
+TEST(Messages, DeliveriesFollowWindowsThatComeAndGo)
+{
+    platform::CTestPump pump;
+    std::vector<std::unique_ptr<Recorder>> windows;
+    for (int i = 0; i < 20; ++i) // more than one window per remembered place
+        windows.push_back(std::make_unique<Recorder>());
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < windows.size(); ++i)
+            EXPECT_TRUE(PostMessage(windows[i]->Handle(), WM_TIMER, WPARAM(i), round));
+    EXPECT_EQ(pump.DrainAll(), 40u);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        ASSERT_EQ(windows[i]->received.size(), 2u);
+        EXPECT_EQ(windows[i]->received[1].wParam, WPARAM(i));
+    }
+
+    const HWND closed = windows[3]->Handle();
+    EXPECT_TRUE(PostMessage(closed, WM_TIMER, 1, 0));
+    EXPECT_TRUE(PostMessage(windows[4]->Handle(), WM_TIMER, 1, 0));
+    windows[3].reset();
+    EXPECT_EQ(pump.DrainAll(), 1u) << "the closed window's message is dropped, the other delivered";
+    EXPECT_EQ(windows[4]->received.size(), 3u);
+}
+
 TEST(Messages, HandlesAreNeverReusedWhileAlive)
 {
     auto a = std::make_unique<Recorder>();

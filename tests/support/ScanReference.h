@@ -22,6 +22,9 @@ namespace scanreference {
 
 class CReferenceScan {
 public:
+    // Every message is copied out of the FIFO, as the plain decoders do, whatever the manager spares.
+    CReferenceScan() { m_fifo.DeclineTakesForTest(); }
+
     // The manager's slicing, so that a huge chunk meets the same FIFO states.
     void ProcessBytes(const BYTE* bytes, int n)
     {
