@@ -4,7 +4,7 @@
 #include "decode/BinaryDecoders.h"
 #include "platform/MessageBox.h"
 #include "resources/Resources.h"
-#include "views/SpectrumEstimators.h"
+#include "views/IqEstimators.h"
 
 #include <cmath>
 #include <cstdint>

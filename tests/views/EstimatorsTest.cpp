@@ -1,4 +1,4 @@
-#include "views/SpectrumEstimators.h"
+#include "views/IqEstimators.h"
 
 #include <gtest/gtest.h>
 
