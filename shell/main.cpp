@@ -17,6 +17,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a Ctrl+C or SIGTERM while Qt and the start-up are being made is kept
+    // for the closer, so the program still ends in order with its logs closed and profile saved.
+    CatchCloseSignals();
     QApplication qapp(argc, argv);
     // Every number the program writes or reads uses '.', and dates use English names, whatever the
     // user's locale; the QApplication has just set both from the environment.
@@ -50,7 +53,8 @@ int main(int argc, char** argv)
     int code = 1;
     if (app.InitInstance(argc, argv)) {
         code = 0;
-        // A signal that arrived while a start-up box was open found no window to close yet.
+        // A signal that arrived before the main window was shown (or while a start-up box was
+        // open) found no window to close yet.
         if (closer.WasSignalled())
             closeMainWindow();
         else

@@ -12,7 +12,7 @@ if(TARGET shell_app)
     target_include_directories(shell_app_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
     if(TARGET receiver-sim AND TARGET pelmora)
-        pelmora_test(pelmora_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/E2eTest.cpp LIBS shell_app)
+        pelmora_test(pelmora_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/E2eTest.cpp LIBS shell_app receiver_sim_core)
         set_target_properties(pelmora_e2e_tests PROPERTIES AUTOMOC OFF)
         target_include_directories(pelmora_e2e_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
         target_compile_definitions(pelmora_e2e_tests PRIVATE

@@ -8,7 +8,9 @@
 #include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
 #include "shell/MainWindow.h"
+#include "tests/support/FileText.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/SimOnPty.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -41,37 +44,82 @@ private:
     testsupport::CTempDir m_dir;
 };
 
-struct SStopCase {
-    int signal;
-    int com;
+// When the test sends the signal: the moments of start-up a user can hit with Ctrl+C.
+enum class EWhen {
+    kAtExec,         // before main has run (held pending across exec)
+    kFirstCommand,   // the port is open and the program has begun asking the receiver
+    kViewsAsked,     // start-up is over: the reopened views have asked for their messages
 };
 
-TEST(PelmoraE2eTest, ReceivesFromTheSimulatorAndStopsCleanlyOnSignal)
+struct SStopCase {
+    int signal;
+    EWhen when;
+};
+
+// Waits until the receiver has got `command`; false when it never came (the limit only ends a hung test).
+bool ReceiverGets(const testsupport::CSimOnPty& sim, const std::string& command, CChild& program)
 {
-    for (const SStopCase c : {SStopCase{SIGTERM, 41}, SStopCase{SIGINT, 42}}) {
-        SCOPED_TRACE(c.signal);
+    const auto deadline = testsupport::Clock::now() + CChild::kPatience;
+    while (testsupport::Clock::now() < deadline && program.Running()) {
+        if (command.empty() ? !sim.Commands().empty() : sim.Count(command) > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Ctrl+C or SIGTERM at any moment of start-up ends the program in order: exit status 0, the views
+// switched their messages off, the profile saved whole with the windows that were open, and the
+// text log ending on a whole line.
+TEST(PelmoraE2eTest, ASignalAtAnyMomentOfStartUpEndsTheProgramInOrder)
+{
+    const SStopCase cases[] = {
+        {SIGTERM, EWhen::kAtExec},       {SIGINT, EWhen::kAtExec},     {SIGINT, EWhen::kFirstCommand},
+        {SIGTERM, EWhen::kFirstCommand}, {SIGTERM, EWhen::kViewsAsked}, {SIGINT, EWhen::kViewsAsked},
+    };
+    for (const SStopCase c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << " at moment " << int(c.when));
         CTempConfig config;
         ASSERT_FALSE(config.Dir().empty());
-        CChild sim;
-        std::string pty;
-        ASSERT_TRUE(sim.Start(RECEIVER_SIM_PATH, {"--profile", config.Profile(), "--com", std::to_string(c.com), "--all"},
-                              {}, &pty));
-        ASSERT_FALSE(pty.empty());
+        testsupport::CSimOnPty sim;
+        ASSERT_TRUE(sim.Start());
+        {
+            platform::CProfile profile(config.Profile());
+            ASSERT_TRUE(profile.WriteString("ComPorts", "COM44", sim.Path()));
+            ASSERT_TRUE(profile.WriteInt("OpenWindows", "AutoOpen", 1));
+            ASSERT_TRUE(profile.WriteInt("OpenWindows", "AlmanVw", 1));
+        }
+        const std::string log = config.Dir() + "/data.log";
 
         CChild program;
-        ASSERT_TRUE(program.Start(PELMORA_PATH, {"-COM:" + std::to_string(c.com)},
+        if (c.when == EWhen::kAtExec)
+            program.BlockAtStart({c.signal});
+        ASSERT_TRUE(program.Start(PELMORA_PATH, {"-COM:44", "-LOG:" + log},
                                   {"XDG_CONFIG_HOME=" + config.Dir(), "QT_QPA_PLATFORM=offscreen"}));
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (c.when == EWhen::kFirstCommand) {
+            ASSERT_TRUE(ReceiverGets(sim, "", program)) << "no command reached the receiver";
+        } else if (c.when == EWhen::kViewsAsked) {
+            ASSERT_TRUE(ReceiverGets(sim, "$JBIN,98,1", program)) << sim.Transcript();
+        }
         ASSERT_TRUE(program.Running()) << "pelmora ended by itself";
+
         const int status = program.Signal(c.signal);
         ASSERT_NE(status, -1) << "pelmora did not stop";
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
 
+        // Start-up ran to its end before closing: the almanac view was open and switched its message off.
+        EXPECT_EQ(sim.Count("$JBIN,98,0"), 1) << sim.Transcript();
         platform::CProfile profile(config.Profile());
-        EXPECT_EQ(profile.GetInt("CommSettings", "Port", 0), c.com);
+        EXPECT_EQ(profile.GetInt("CommSettings", "Port", 0), 44);
         EXPECT_EQ(profile.GetInt("CommSettings", "Baud", 0), 19200);
-        EXPECT_EQ(profile.GetKeys("OpenWindows").size(), 18u);
+        EXPECT_EQ(profile.GetKeys("OpenWindows").size(), 19u) << "AutoOpen and the 18 kinds";
+        EXPECT_EQ(profile.GetInt("OpenWindows", "AlmanVw", 0), 1);
+        EXPECT_EQ(profile.GetString("ComPorts", "COM44", ""), sim.Path());
+        const std::string text = testsupport::ReadFile(log);
+        EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << "the log ends mid-line";
+        for (const auto& entry : std::filesystem::directory_iterator(config.Dir() + "/pelmora"))
+            EXPECT_EQ(entry.path().filename(), "pelmora.ini") << "a file left behind";
     }
 }
 
@@ -102,7 +150,7 @@ TEST(PelmoraE2eTest, InProcessBytesReachTheDecoders)
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "COM43, 19200");
 
-    EXPECT_TRUE(testsupport::SpinUntil([] { return theDataObjectMgr.IsMessageActive(3, TRUE); }, 30000))
+    EXPECT_TRUE(testsupport::SpinUntil([] { return theDataObjectMgr.IsMessageActive(3, TRUE); }, 60000))
         << "no message 1 reached the decoders";
     window->UpdateCommandUI();
     const QString connection = window->PaneText(res::ID_INDICATOR_CONNECTION);

@@ -23,6 +23,10 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
     ~CChildProcess() { Stop(); }
 
+    // The next Start begins the program with these signals blocked: one sent at once stays pending
+    // until the program unblocks it, so "right after exec" does not race the dynamic loader.
+    void BlockAtStart(std::vector<int> signals) { m_blockAtStart = std::move(signals); }
+
     // Starts `path` with `args` and extra environment entries ("NAME=value", replacing inherited
     // ones); with `firstLine`, waits for the first line of its standard output.
     bool Start(const char* path, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
@@ -53,7 +57,18 @@ public:
         for (std::string& s : envStrings)
             envp.push_back(s.data());
         envp.push_back(nullptr);
-        const int rc = posix_spawn(&m_pid, path, &actions, nullptr, argv.data(), envp.data());
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        if (!m_blockAtStart.empty()) {
+            sigset_t blocked;
+            sigemptyset(&blocked);
+            for (int sig : m_blockAtStart)
+                sigaddset(&blocked, sig);
+            posix_spawnattr_setsigmask(&attr, &blocked);
+            posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+        }
+        const int rc = posix_spawn(&m_pid, path, &actions, &attr, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (rc != 0) {
@@ -136,6 +151,7 @@ public:
     }
 
 private:
+    std::vector<int> m_blockAtStart;
     pid_t m_pid = 0;
     int m_stdout = -1;
     int m_status = -1;
