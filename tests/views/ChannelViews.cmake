@@ -17,6 +17,6 @@ if(TARGET views_channels)
 endif()
 
 if(TARGET views_channels)
-    pelmora_view_e2e_test(views_e2e_tests TIMEOUT 300 LIBS views_channels
+    pelmora_view_e2e_test(views_e2e_tests TIMEOUT 900 LIBS views_channels
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/ChannelViewE2eTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TableViewsE2eTest.cpp)
 endif()

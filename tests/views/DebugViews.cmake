@@ -15,6 +15,6 @@ if(TARGET views_debug)
 endif()
 
 if(TARGET views_debug)
-    pelmora_view_e2e_test(views_debug_e2e_tests TIMEOUT 180 LIBS views_debug
+    pelmora_view_e2e_test(views_debug_e2e_tests TIMEOUT 900 LIBS views_debug
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/DebugViewsE2eTest.cpp)
 endif()

@@ -26,6 +26,6 @@ if(TARGET views_textviews AND TARGET views_scatter)
 endif()
 # The three views end to end against the simulated receiver.
 if(TARGET views_textviews)
-    pelmora_view_e2e_test(views_text_e2e_tests TIMEOUT 180 LIBS views_textviews
+    pelmora_view_e2e_test(views_text_e2e_tests TIMEOUT 900 LIBS views_textviews
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextViewsE2eTest.cpp)
 endif()

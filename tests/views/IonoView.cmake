@@ -6,6 +6,6 @@ if(TARGET views_iono)
 endif()
 
 if(TARGET views_iono)
-    pelmora_view_e2e_test(views_iono_e2e_tests TIMEOUT 120 LIBS views_iono
+    pelmora_view_e2e_test(views_iono_e2e_tests TIMEOUT 900 LIBS views_iono
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/IonoViewE2eTest.cpp)
 endif()

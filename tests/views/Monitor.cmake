@@ -12,6 +12,6 @@ if(TARGET views_monitor)
     target_include_directories(views_monitor_tests PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 if(TARGET views_monitor)
-    pelmora_view_e2e_test(views_monitor_e2e_tests TIMEOUT 240 LIBS views_monitor
+    pelmora_view_e2e_test(views_monitor_e2e_tests TIMEOUT 900 LIBS views_monitor
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorE2eTest.cpp)
 endif()

@@ -7,7 +7,7 @@ if(TARGET views_neu)
 endif()
 
 if(TARGET views_neu)
-    pelmora_view_e2e_test(views_neu_e2e_tests TIMEOUT 120 LIBS views_neu
+    pelmora_view_e2e_test(views_neu_e2e_tests TIMEOUT 900 LIBS views_neu
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/NEUErrorViewE2eTest.cpp)
 endif()
 

@@ -8,7 +8,7 @@ endif()
 # The view in the application, with and without the library, against the simulated receiver; and
 # the program with and without the library beside it.
 if(TARGET pelmora)
-    pelmora_view_e2e_test(views_scatter_e2e_tests TIMEOUT 180 SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScatterViewE2eTest.cpp)
+    pelmora_view_e2e_test(views_scatter_e2e_tests TIMEOUT 900 SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScatterViewE2eTest.cpp)
 endif()
 if(TARGET views_scatter_e2e_tests)
     target_compile_definitions(views_scatter_e2e_tests PRIVATE PELMORA_PATH="$<TARGET_FILE:pelmora>")

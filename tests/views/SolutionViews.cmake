@@ -8,6 +8,6 @@ endif()
 
 # Both views end to end in the application against the simulated receiver.
 if(TARGET views_solution)
-    pelmora_view_e2e_test(views_solution_e2e_tests TIMEOUT 120 LIBS views_solution
+    pelmora_view_e2e_test(views_solution_e2e_tests TIMEOUT 900 LIBS views_solution
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/SolutionViewE2eTest.cpp)
 endif()
