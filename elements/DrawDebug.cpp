@@ -44,5 +44,24 @@ void CDrawDebug::Draw(CDrawDevice& dc)
     s->SetTextColor(RGB(0, 0, 0));
     s->SetTextAlign(TA_LEFT | TA_TOP);
     const RECT& r = m_rect;
-    s->TextOut(r.left + 2, (r.top + r.bottom) / 2 - v.cy / 2, theDataObjectDebug.GetLineText(m_line));
+    const int x = r.left + 2;
+    s->TextOut(x, (r.top + r.bottom) / 2 - v.cy / 2, FitWidth(*s, theDataObjectDebug.GetLineText(m_line), r.right - x));
+}
+
+// Only the cell is invalidated when a line changes, so a longer text must not reach past it: its
+// tail would outlive a shorter text that replaces it.
+std::string_view CDrawDebug::FitWidth(IDrawSurface& s, std::string_view text, int width)
+{
+    if (s.GetTextExtent(text).cx <= width)
+        return text;
+    std::size_t fits = 0;
+    std::size_t over = text.size();
+    while (over - fits > 1) {
+        const std::size_t mid = fits + (over - fits) / 2;
+        if (s.GetTextExtent(text.substr(0, mid)).cx <= width)
+            fits = mid;
+        else
+            over = mid;
+    }
+    return text.substr(0, fits);
 }

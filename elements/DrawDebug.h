@@ -25,6 +25,8 @@ public:
     // Scales the layout, then builds lines 0-39 in order.
     static void CreateAll();
     static CGridLayout& Layout();
+    // The longest start of `text` no wider than `width` on the surface.
+    static std::string_view FitWidth(IDrawSurface& s, std::string_view text, int width);
 
 private:
     CDataObjectDebug::SLineStamp m_seen; // count -1: the first update reports a change

@@ -9,6 +9,7 @@
 #include "decode/TextDecoders.h"
 #include "shell/AutoConfigure.h"
 #include "platform/Numbers.h"
+#include "ports/PortChoice.h"
 #include "shell/UserLocation.h"
 
 #include <cstring>
@@ -199,9 +200,9 @@ CMainFrame::SCommandState CMainFrame::OnUpdateProcessWaas() const
 void CMainFrame::SetProcessWaas(BOOL on)
 {
     // A view opened with no port open (restored at start-up) sends nothing, so no box: the timer's
-    // cycle switches message 80 on once a port is open.
+    // cycle switches message 80 on once a port is open. The playback input takes no commands at all.
     if ((on != FALSE) != (m_processWaas != FALSE))
-        SwitchProcessWaas(on, on ? IsOpen() : TRUE);
+        SwitchProcessWaas(on, on ? IsOpen() && !IsMemoryPort() : TRUE);
 }
 
 void CMainFrame::OnConfigureLocation()

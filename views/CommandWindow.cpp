@@ -28,7 +28,7 @@ std::string ApplyJ4SRule(const std::string& command)
 }
 
 CCommandWindow::CCommandWindow()
-    : m_replies(theDataObjectReply, kReplyBufferSize, "RCommand replies"),
+    : m_list(theCommandHistory), m_replies(theDataObjectReply, kReplyBufferSize, "RCommand replies"),
       m_beacon(theDataObjBeaconRply, kReplyBufferSize, "RCommand beacon replies")
 {
 }
@@ -55,9 +55,11 @@ CCommandWindow::SSendResult CCommandWindow::Send(const std::string* typed, const
     // Only the first line goes out; the history keeps what was typed.
     std::string command = m_commandText.substr(0, m_commandText.find_first_of("\r\n"));
 
-    const bool added = theCommandHistory.empty() || theCommandHistory.front() != m_commandText;
-    if (added)
+    const bool added = m_list.empty() || m_list.front() != m_commandText;
+    if (added) {
+        m_list.insert(m_list.begin(), m_commandText);
         theCommandHistory.insert(theCommandHistory.begin(), m_commandText);
+    }
 
     Start();
     if (sender.adopt)

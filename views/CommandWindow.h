@@ -41,6 +41,7 @@ public:
     static constexpr DWORD kReplyWindowMs = 6000;
     static constexpr int kReplyBufferSize = 1024;
 
+    // The command box's list starts as theCommandHistory is now.
     CCommandWindow();
 
     // The window opened: only replies from now on are read, and the reply window opens as after a send.
@@ -49,7 +50,7 @@ public:
     enum class ESend { Invalid, Sent, NotSent };
     struct SSendResult {
         ESend result;
-        bool addedToHistory; // the whole typed text went to the front of theCommandHistory
+        bool addedToHistory; // the whole typed text went to the front of List() and theCommandHistory
         const char* replyBox; // the reply box's new text
     };
     // `typed`: the command box's text as Latin-1 bytes; null when it could not be read.
@@ -60,8 +61,12 @@ public:
     bool OnDataObjectUpdate(LPARAM decoder);
     const std::string& ReplyText() const { return m_replyText; }
     bool IsOwnDecoder(LPARAM decoder) const;
+    // This window's command box list, newest first: a repeat is judged against it, not against the
+    // history that other command windows add to.
+    const std::vector<std::string>& List() const { return m_list; }
 
 private:
+    std::vector<std::string> m_list;
     CHistoryLines m_replies;
     CHistoryLines m_beacon;
     DWORD m_lastSend = 0;

@@ -148,7 +148,14 @@ void CHeadingCompass::OnDestroy(BOOL mainWindowExists, const Sender& send)
     m_switchedOn = FALSE;
 }
 
-std::string CHeadingCompass::HeadingText() const { return Format("HEADING=%.1f", m_heading) + '\xB0'; }
+std::string CHeadingCompass::HeadingText() const
+{
+    // A heading just short of 360 rounds up to it; the same direction reads 0.0.
+    std::string value = Format("%.1f", m_heading);
+    if (value == "360.0")
+        value = "0.0";
+    return "HEADING=" + value + '\xB0';
+}
 
 void CHeadingCompass::Draw(IDrawSurface& dc, const RECT& clip)
 {

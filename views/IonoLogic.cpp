@@ -118,7 +118,8 @@ std::string CDlgIonoCustom::CheckArea() const
     SnapIonoCoverage(&rc);
     if (!IsIonoCoverageEmpty(rc))
         return {};
-    return "The corners must lie in different 10-degree bands of latitude and of longitude.";
+    return "Neither the two latitudes nor the two longitudes may be the same multiple of 10 degrees; "
+           "fractions of a degree are dropped.";
 }
 
 // ---- coverage dialog -------------------------------------------------------------------------------

@@ -136,11 +136,12 @@ void CViewIono::OnInitialUpdate()
 
 void CViewIono::ResizeParentToFit()
 {
-    // A map larger than the room leaves the frame as it is.
+    // A map larger than the room opens at the default share of the MDI area, as other views do; the
+    // frame as it comes from the MDI area is only a few pixels.
     const SIZE total = GetTotalSize();
     const QSize room = Seams().area ? Seams().area(this) : QSize();
-    if (total.cx < room.width() && total.cy < room.height())
-        CCellScrollView::ResizeParentToFit();
+    m_fitsParent = total.cx < room.width() && total.cy < room.height();
+    CCellScrollView::ResizeParentToFit();
 }
 
 void CViewIono::OnDestroy()
@@ -388,7 +389,7 @@ void CIonoCustomDialog::accept()
     m_logic.m_bottomSouth = m_second[1]->isChecked();
     m_logic.m_leftWest = m_second[2]->isChecked();
     m_logic.m_rightWest = m_second[3]->isChecked();
-    // Corners in one 10-degree band would leave the map nothing to divide.
+    // Edges on one and the same multiple of 10 degrees would leave the map nothing to divide.
     if (const std::string refusal = m_logic.CheckArea(); !refusal.empty()) {
         if (m_box)
             m_box(refusal);

@@ -32,7 +32,8 @@ public:
     explicit CViewIono(QWidget* parent = nullptr);
     ~CViewIono() override;
 
-    // Scroll size, listener, the frame fitted when the map fits, then SBAS processing on.
+    // Scroll size, listener, the frame fitted when the map fits (else the default share of the MDI
+    // area), then SBAS processing on.
     void OnInitialUpdate() override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(UINT id) override;

@@ -69,9 +69,9 @@ void CViewRecvCmd::OnInitialUpdate()
     Control<QPlainTextEdit>(kIdHelp)->clear();
 
     auto* combo = Control<QComboBox>(kIdCommand);
-    for (const std::string& entry : theCommandHistory)
+    for (const std::string& entry : m_logic.List())
         combo->addItem(QString::fromLatin1(entry.data(), qsizetype(entry.size())));
-    combo->setCurrentIndex(theCommandHistory.empty() ? -1 : 0);
+    combo->setCurrentIndex(m_logic.List().empty() ? -1 : 0);
 
     m_requests.Listen(GetSafeHwnd(), {&theDataObjectReply, &theDataObjBeaconRply});
     m_logic.Start();

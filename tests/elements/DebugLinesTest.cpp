@@ -126,6 +126,46 @@ TEST_F(DebugLinesTest, DrawsTheDecodersTextCentredInItsLine)
     EXPECT_FALSE(CDrawDebug::List().GetAt(0)->IsFresh());
 }
 
+TEST_F(DebugLinesTest, ALineLongerThanItsCellIsCutAtTheCellsRightEdge)
+{
+    // Only the cell is invalidated when a line changes, so nothing may be drawn past it. At 8 pixels
+    // a character, 149 characters fit between x = 22 and the cell's right edge at 1220.
+    const RECT cell = CDrawDebug::List().GetAt(0)->GetRect();
+    ASSERT_EQ(cell.right, 1220);
+    struct Case {
+        size_t sent;
+        size_t drawn;
+    };
+    for (const Case c : {Case{0, 0}, Case{148, 148}, Case{149, 149}, Case{150, 149}, Case{240, 149}}) {
+        std::string text(c.sent, '.');
+        if (!text.empty())
+            text.front() = 'A';
+        Feed("$RX,0," + text + "\r\n");
+        ASSERT_EQ(theDataObjectDebug.GetLineText(0), text);
+        Update();
+        platform::CRecordingSurface surface(8, 16);
+        CDrawDevice dc(surface, &view);
+        CDrawDebug::List().GetAt(0)->Draw(dc);
+        ASSERT_EQ(surface.Ops().size(), 1u) << c.sent;
+        EXPECT_EQ(surface.Ops()[0].text, text.substr(0, c.drawn)) << c.sent;
+    }
+
+    // Characters of uneven width: the longest start that fits, never one that reaches past.
+    Feed("$RX,0," + std::string(100, 'W') + std::string(100, 'i') + "\r\n");
+    Update();
+    platform::CRecordingSurface surface;
+    surface.SetMeasure([](std::string_view t) {
+        int cx = 0;
+        for (char ch : t)
+            cx += ch == 'W' ? 11 : 3;
+        return SIZE{cx, 16};
+    });
+    CDrawDevice dc(surface, &view);
+    CDrawDebug::List().GetAt(0)->Draw(dc);
+    ASSERT_EQ(surface.Ops().size(), 1u);
+    EXPECT_EQ(surface.Ops()[0].text, std::string(100, 'W') + std::string(32, 'i')) << "1100 + 32 * 3 <= 1198";
+}
+
 TEST_F(DebugLinesTest, SerializesTheLineIndexAsAWord)
 {
     CArchive out;

@@ -126,12 +126,37 @@ TEST_F(CommandWindowTest, TheHistorySkipsOnlyARepeatOfTheNewest)
     };
     for (const auto& c : cases) {
         theCommandHistory.clear();
+        CCommandWindow fresh;
         std::vector<bool> added;
         for (const std::string& t : c.typed)
-            added.push_back(window.Send(&t, sender).addedToHistory);
+            added.push_back(fresh.Send(&t, sender).addedToHistory);
         EXPECT_EQ(theCommandHistory, c.history);
+        EXPECT_EQ(fresh.List(), c.history);
         EXPECT_EQ(added.back(), c.history.size() == c.typed.size());
     }
+}
+
+TEST_F(CommandWindowTest, EachWindowJudgesARepeatByItsOwnList)
+{
+    theCommandHistory = {"$JT"};
+    CCommandWindow first;
+    CCommandWindow second;
+    EXPECT_EQ(second.List(), std::vector<std::string>{"$JT"}) << "a window opens on the history";
+
+    const std::string a = "$JI";
+    EXPECT_TRUE(first.Send(&a, sender).addedToHistory);
+    // The history's newest is now the other window's send; this window's list has never had it.
+    EXPECT_TRUE(second.Send(&a, sender).addedToHistory);
+    EXPECT_EQ(second.List(), (std::vector<std::string>{"$JI", "$JT"}));
+    EXPECT_FALSE(first.Send(&a, sender).addedToHistory) << "the newest of its own list";
+    EXPECT_EQ(first.List(), (std::vector<std::string>{"$JI", "$JT"}));
+    EXPECT_EQ(theCommandHistory, (std::vector<std::string>{"$JI", "$JI", "$JT"}));
+
+    // What the other window sends does not reach an open window's list.
+    const std::string b = "$JSHOW";
+    EXPECT_TRUE(first.Send(&b, sender).addedToHistory);
+    EXPECT_EQ(second.List(), (std::vector<std::string>{"$JI", "$JT"}));
+    EXPECT_EQ(CCommandWindow().List(), theCommandHistory) << "a window opened now has it";
 }
 
 TEST_F(CommandWindowTest, RepliesShowForSixSecondsAfterTheLastSendAlsoAcrossTheWrap)

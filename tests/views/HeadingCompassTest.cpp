@@ -68,6 +68,20 @@ TEST_F(HeadingCompassTest, HeadingFromTheFirstField)
     EXPECT_TRUE(compass.TakeLine("$GPHDT,123.4,T*3C\r\n"));
     EXPECT_EQ(compass.HeadingText(), "HEADING=123.4\xB0");
     EXPECT_EQ(compass.HeadingText().size(), 14u) << "as long as the measured HEADING=888.8\xB0";
+
+    // The text is reduced after rounding: a heading just short of 360 reads 0.0, never 360.0.
+    const struct {
+        const char* line;
+        const char* text;
+    } shown[] = {
+        {"$GPHDT,359.94,T\r\n", "HEADING=359.9\xB0"}, {"$GPHDT,359.96,T\r\n", "HEADING=0.0\xB0"},
+        {"$GPHDT,359.9999,T\r\n", "HEADING=0.0\xB0"}, {"$GPHDT,-0.01,T\r\n", "HEADING=0.0\xB0"},
+        {"$GPHDT,0.04,T\r\n", "HEADING=0.0\xB0"},      {"$GPHDT,0.05001,T\r\n", "HEADING=0.1\xB0"},
+    };
+    for (const auto& c : shown) {
+        ASSERT_TRUE(compass.TakeLine(c.line)) << c.line;
+        EXPECT_EQ(compass.HeadingText(), c.text) << c.line;
+    }
 }
 
 TEST_F(HeadingCompassTest, TrueHeadingHoldsOffTwentyCourseLines)

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <map>
 #include <string>
@@ -194,7 +195,7 @@ TEST_F(IonoDialogTest, CustomEditsAreCheckedInOrderAndAZeroAreaIsRefused)
     EXPECT_FALSE(logic.SaveAndValidate("45", "5", "181", "10", error));
     EXPECT_EQ(error.control, CDlgIonoCustom::kIdLeft);
 
-    // Both longitudes in one band of 10 degrees: no width after snapping; the dialog stays open.
+    // Both longitudes on the same multiple of 10 degrees: no width after snapping; the dialog stays open.
     CIonoCustomDialog dialog(logic);
     std::vector<std::string> boxes;
     dialog.SetMessageBoxHook([&](const std::string& t) { boxes.push_back(t); });
@@ -216,6 +217,30 @@ TEST_F(IonoDialogTest, CustomEditsAreCheckedInOrderAndAZeroAreaIsRefused)
     SIonoCoverageRect rc;
     logic.GetBorders(&rc);
     EXPECT_EQ(rc, (SIonoCoverageRect{-100, 45, -66, 25}));
+}
+
+TEST_F(IonoDialogTest, TheZeroAreaRefusalStatesTheRuleTheCheckApplies)
+{
+    // Whole degrees snap outward to multiples of 10, so only two edges on one and the same multiple
+    // leave nothing between them; two edges inside one 10-degree band still give a band.
+    const std::string refusal = "Neither the two latitudes nor the two longitudes may be the same multiple of 10 "
+                                "degrees; fractions of a degree are dropped.";
+    struct Case {
+        const char* what;
+        CDlgIonoCustom corners;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"105 W / 101 W", Corners(45, false, 105, true, 25, false, 101, true), false},
+        {"105.7 W / 105.3 W", Corners(45, false, 105.7, true, 25, false, 105.3, true), false},
+        {"100.9 W / 100.2 W", Corners(45, false, 100.9, true, 25, false, 100.2, true), true},
+        {"100 W / 100 E", Corners(45, false, 100, true, 25, false, 100, false), false},
+        {"20.5 N / 20.1 N", Corners(20.5, false, 105, true, 20.1, false, 60, true), true},
+        {"25 N / 21 N", Corners(25, false, 105, true, 21, false, 60, true), false},
+        {"0 N / 0.9 S", Corners(0, false, 105, true, 0.9, true, 60, true), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.corners.CheckArea(), c.refused ? refusal : std::string()) << c.what;
 }
 
 TEST_F(IonoDialogTest, CustomCornersOnAZoneSelectItsRadio)
@@ -403,7 +428,7 @@ TEST_F(IonoViewTest, OpensOnItsCoverageSwitchesSbasOnAndOffAgain)
     EXPECT_EQ(CDrawIono::List().GetSize(), 0);
 }
 
-TEST_F(IonoViewTest, TheFrameIsFittedOnlyWhenTheMapFitsTheRoom)
+TEST_F(IonoViewTest, TheFrameIsFittedWhenTheMapFitsTheRoomElseTakesTheDefaultShare)
 {
     for (bool fits : {true, false}) {
         CViewIono::SetAreaSource([fits](const QWidget*) { return fits ? QSize(2000, 2000) : QSize(500, 500); });
@@ -417,8 +442,26 @@ TEST_F(IonoViewTest, TheFrameIsFittedOnlyWhenTheMapFitsTheRoom)
         view->OnInitialUpdate();
         Process();
         EXPECT_EQ(sub->width() > CDrawIono::GetTotalSize().cx, fits) << sub->width();
+        if (!fits) {
+            EXPECT_EQ(sub->size(), mdi.viewport()->size() * 3 / 4) << "not the frame's size before";
+        }
         view->DestroyWindow();
     }
+
+    // The MDI area itself as the room: a frame as it comes from the area, before any size of its own.
+    CViewIono::SetAreaSource(nullptr);
+    QMdiArea mdi;
+    mdi.resize(600, 400);
+    mdi.show();
+    auto* view = new CViewIono;
+    QMdiSubWindow* sub = mdi.addSubWindow(view);
+    sub->show();
+    view->OnInitialUpdate();
+    Process();
+    ASSERT_GT(CDrawIono::GetTotalSize().cx, mdi.viewport()->width());
+    EXPECT_EQ(sub->size(), mdi.viewport()->size() * 3 / 4);
+    EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << "the map scrolls";
+    view->DestroyWindow();
 }
 
 TEST_F(IonoViewTest, TheMapFollowsMessage80OnTheFourthTimerCall)

@@ -6,7 +6,9 @@
 #include "decode/MsgSlots.h"
 #include "platform/TestPump.h"
 #include "platform/Ticks.h"
+#include "ports/PlaybackProducer.h"
 #include "shell/AutoConfigure.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/StreamBuilder.h"
 #include "views/ViewRequests.h"
 
@@ -172,6 +174,37 @@ TEST_F(ViewRequestsTest, ListensToItsDecodersUntilDestroyed)
     Feed(streambuilder::CPayload(99).Frame());
     pump.DrainAll();
     EXPECT_TRUE(window.received.empty());
+}
+
+// A view that asks the frame for SBAS processing (the ionosphere view, restored at start-up) while
+// the playback input is connected: playback takes no commands, so nothing is sent and no box stops
+// the start-up; processing is on at once.
+class ViewSbasRequestTest : public testsupport::FrameTest<CMainFrame> {
+protected:
+    ViewSbasRequestTest() : FrameTest("viewsbas") {}
+};
+
+TEST_F(ViewSbasRequestTest, OverThePlaybackInputSwitchesOnQuietly)
+{
+    CPlaybackProducer producer(blockName);
+    std::string error;
+    ASSERT_TRUE(producer.Open(error)) << error;
+    ConnectTo(kMemoryPortNumber, 19200);
+    ASSERT_TRUE(frame->IsOpen());
+    window.boxes.clear();
+
+    frame->SetProcessWaas(TRUE);
+    EXPECT_TRUE(frame->IsProcessWaasOn());
+    ASSERT_TRUE(window.boxes.empty()) << window.boxes.front().text; // streamed only on failure
+    EXPECT_FALSE(theDataObjectMgr.IsMessageActive(kSlotMsg80, FALSE)) << "nothing was sent";
+    frame->SetProcessWaas(FALSE);
+    EXPECT_FALSE(frame->IsProcessWaasOn());
+    EXPECT_TRUE(window.boxes.empty());
+
+    // The user's own order from the menu is still told that nothing can be sent.
+    frame->OnProcessWaas();
+    EXPECT_TRUE(frame->IsProcessWaasOn());
+    EXPECT_EQ(window.boxes.size(), 1u);
 }
 
 } // namespace
