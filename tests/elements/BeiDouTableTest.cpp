@@ -58,7 +58,10 @@ constexpr std::array<const char*, 22> kHeaders = {" CH", "SV",    "ELV",   "AZI"
                                                   "SF",  "Slp",   "PosR1", "PosR2", "PosR3", "DifC1", "DifC2", "DifC3",
                                                   "SB1", "CXBF",  "SB2",   "CXBF",  "SB3",   "CXBF"};
 
-RECT CellRect(int row, int column) { return {kLeft[size_t(column)], 20 + 20 * row, kRight[size_t(column)], 40 + 20 * row}; }
+RECT CellRect(int row, int column)
+{
+    return {kLeft[size_t(column)], 20 + 20 * row, kRight[size_t(column)], 40 + 20 * row};
+}
 
 // Three frames whose fields all differ, within a record, between records and between the signals:
 // rows 1, 2, 3, 4 and 20 are set, the others zero. Row 4 is idle in B1 and tracked in B2; row 3 is
