@@ -1,5 +1,6 @@
 // The BeiDou channel table over message-39 frames of the three signals built here.
 #include "CellsFixture.h"
+#include "DrawnCells.h"
 
 #include "decode/BinaryDecoders.h"
 #include "elements/DrawBeiDouChan.h"
@@ -47,6 +48,92 @@ streambuilder::Bytes Msg39(int type, const std::vector<SBeiDou>& recs, DWORD mas
     return p.Frame();
 }
 
+// Column edges at the design layout, summed by hand from the Part's widths (cells are exactly as wide
+// as their columns).
+constexpr std::array<int, 22> kLeft = {20,  60,  90,  120, 150, 195, 240, 285, 330, 360, 390,
+                                       445, 500, 555, 600, 645, 690, 730, 775, 815, 860, 900};
+constexpr std::array<int, 22> kRight = {60,  90,  120, 150, 195, 240, 285, 330, 360, 390, 445,
+                                        500, 555, 600, 645, 690, 730, 775, 815, 860, 900, 945};
+constexpr std::array<const char*, 22> kHeaders = {" CH", "SV",    "ELV",   "AZI",   "Dopp",  "NC1",  "NC2",  "NC3",
+                                                  "SF",  "Slp",   "PosR1", "PosR2", "PosR3", "DifC1", "DifC2", "DifC3",
+                                                  "SB1", "CXBF",  "SB2",   "CXBF",  "SB3",   "CXBF"};
+
+RECT CellRect(int row, int column)
+{
+    return {kLeft[size_t(column)], 20 + 20 * row, kRight[size_t(column)], 40 + 20 * row};
+}
+
+// Three frames whose fields all differ, within a record, between records and between the signals:
+// rows 1, 2, 3, 4 and 20 are set, the others zero. Row 4 is idle in B1 and tracked in B2; row 3 is
+// idle in B2, row 2 in B3. B1 marks rows 1, 4, 20 used (and bit 20, which is no row's); the B2 and B3
+// frames mark every row, which must colour nothing.
+constexpr DWORD kFixedB1Mask = 0x00190009;
+
+std::vector<SBeiDou> FixedRecords(int signal)
+{
+    std::vector<SBeiDou> recs(20);
+    //                       sv    track lock  elv  azi  SF slp amp    diff    dopp    nco    residual
+    if (signal == 0) {
+        recs[0] = SBeiDou{0x85, 0x16, 0x43, 35, 100, 3, 17, 1954, -456, -1500, 321, -1234};
+        recs[1] = SBeiDou{7, 0x06, 0x0C, -12, 45, 5, 9, 195, 789, 2500, -88, 567};
+        recs[2] = SBeiDou{24, 0x02, 0x01, 0, 179, 1, 255, 1, 3, -32768, 32767, -40};
+        recs[3] = SBeiDou{0, 0x16, 0x43, -30, 77, 2, 4, 1954, 111, 222, 333, 555};
+        recs[19] = SBeiDou{0x8D, 0x01, 0x40, 88, 0, 4, 6, 0, -32768, 32767, -1, 32767};
+    } else if (signal == 1) {
+        recs[0] = SBeiDou{11, 0x01, 0x42, 50, 60, 7, 8, 6176, -250, 1111, 4321, 1500};
+        recs[1] = SBeiDou{12, 0x12, 0x80, 51, 61, 8, 10, 19531, 1234, 1112, -555, -2718};
+        recs[2] = SBeiDou{0, 0x16, 0x0C, 52, 62, 9, 11, 1954, 456, 1113, 999, 1000};
+        recs[3] = SBeiDou{9, 0x16, 0x85, 53, 63, 10, 12, 65535, -123, 1114, 77, 250};
+        recs[19] = SBeiDou{30, 0x02, 0x02, 54, 64, 11, 13, 2, 50, 1115, 2000, -9999};
+    } else {
+        recs[0] = SBeiDou{13, 0x02, 0x04, 60, 70, 12, 14, 195, 777, 2221, -4321, 2500};
+        recs[1] = SBeiDou{0, 0x01, 0x43, 61, 71, 13, 15, 1954, 888, 2222, 42, 42};
+        recs[2] = SBeiDou{14, 0x06, 0x08, 62, 72, 14, 16, 3000, -1, 2223, 6543, -1};
+        recs[19] = SBeiDou{37, 0x16, 0x41, 63, 73, 15, 17, 777, 20000, 2224, 8, 100};
+    }
+    return recs;
+}
+
+// What rows 1-20 show, columns 0-21 (B1: 0-5, 8-10, 13, 16, 17; B2: 6, 11, 14, 18, 19; B3: 7, 12,
+// 15, 20, 21), and the CH colour, from the B1 record and mask alone.
+std::array<std::string, 22> FixedRow(int row)
+{
+    switch (row) {
+    case 1:
+        return {"A  1", "133", "35",    "200",  "-1500", "321",  "4321", "-4321", "3",    "17",   "-1.23",
+                "1.50", "2.50", "-4.6", "-2.5", "7.8",   "20.0", "CX  ", "25.0",  " X  ", "10.0", "  B "};
+    case 2:
+        return {"E  2",  " 7",  "-12", "90",  "2500", "-88",  "-555", "---",  "5",    "9",   "0.57",
+                "-2.72", "---", "7.9", "12.3", "---", "10.0", "  BF", "30.0", "N   ", "---", "---"};
+    case 3:
+        return {"U  3", "24",    "0",   "358", "-32768", "32767", "---", "6543", "1",    "255", "-0.04",
+                "---",  "-0.00", "0.0", "---", "-0.0",   "0.0",   "C   ", "---", "---",  "21.9", "   F"};
+    case 4:
+        return {"   4", "---", "---", "---", "---", "---", "77",   "---",  "---", "---", "---",
+                "0.25", "---", "---", "-1.2", "---", "---", "---", "35.3", "C B ", "---", "---"};
+    case 20:
+        return {"T 20",   "141",   "88",   "0",     "32767", "-1",   "2000", "8",    "4",    "6",    "32.77",
+                "-10.00", "0.10", "-327.7", "0.5", "200.0", "0.0", " P  ", "-9.9", " C  ", "16.0", "CP  "};
+    default: {
+        std::array<std::string, 22> idle;
+        idle.fill("---");
+        idle[0] = (row < 10 ? "   " : "  ") + std::to_string(row);
+        return idle;
+    }
+    }
+}
+
+COLORREF FixedChannelColour(int row)
+{
+    switch (row) {
+    case 1: return kGreen;
+    case 2: return kCyan;
+    case 3: return kBlue;
+    case 20: return kGreen;
+    default: return kBlack;
+    }
+}
+
 class BeiDouTableTest : public CellsTest {
 protected:
     void SetUp() override
@@ -91,6 +178,70 @@ protected:
         return r;
     }
 };
+
+TEST_F(BeiDouTableTest, EveryCellOfFixedFramesAsDrawn)
+{
+    Feed(Msg39(0, FixedRecords(0), kFixedB1Mask));
+    Feed(Msg39(1, FixedRecords(1), 0x0FFFFFFF));
+    Feed(Msg39(2, FixedRecords(2), 0x0FFFFFFF));
+    Update();
+
+    std::vector<CDrawBeiDouChanBase*> cells;
+    std::vector<drawncells::SCell> expected;
+    for (int c = 0; c < 22; ++c)
+        for (int r = 0; r < 21; ++r) {
+            cells.push_back(Cell(r, c));
+            drawncells::SCell e;
+            e.text = r == 0 ? kHeaders[size_t(c)] : FixedRow(r)[size_t(c)];
+            e.rect = CellRect(r, c);
+            e.align = c == 17 || c == 19 || c == 21 ? TA_LEFT : TA_RIGHT;
+            e.colour = c == 0 && r > 0 ? FixedChannelColour(r) : kBlack;
+            e.borders = (r == 0 ? 5 : 0) | (c == 0 ? 2 : 0) | (r == 20 ? 4 : 0) | (c == 21 ? 8 : 0);
+            expected.push_back(e);
+        }
+
+    platform::CRecordingSurface surface;
+    surface.SetTextColor(RGB(1, 2, 3));
+    CDrawDevice dc(surface);
+    CDrawBeiDouChanBase::DrawAll(dc, {0, 0, 2000, 2000});
+    drawncells::ExpectTable(cells, expected, surface, [](size_t i) {
+        return "row " + std::to_string(i % 21) + ", column " + std::to_string(i / 21);
+    });
+    EXPECT_EQ(surface.TextColor(), RGB(1, 2, 3)) << "each cell gives the text colour back";
+}
+
+TEST_F(BeiDouTableTest, EveryCellStoresItsRectangleAndRowAndLoadsThemBack)
+{
+    Feed(Msg39(0, FixedRecords(0), kFixedB1Mask));
+    Update();
+    auto* loaded = new CDrawBeiDouNCO_B3; // as a loader makes it: unplaced; the list owns it
+    ASSERT_EQ(loaded->GetRow(), -1);
+    for (int c = 0; c < 22; ++c)
+        for (int r = 0; r < 21; ++r) {
+            SCOPED_TRACE("row " + std::to_string(r) + ", column " + std::to_string(c));
+            CArchive out;
+            Cell(r, c)->Serialize(out);
+            EXPECT_EQ(out.Bytes(), drawncells::Stored(CellRect(r, c), unsigned(r)));
+            CArchive in(out.Bytes());
+            loaded->Serialize(in);
+            EXPECT_EQ(loaded->GetRow(), r);
+            EXPECT_EQ(loaded->GetRect(), CellRect(r, c));
+            EXPECT_TRUE(loaded->GetRecordRef().IsNull()) << "loading places nothing";
+        }
+
+    // Loaded over a placed B2 cell: rectangle and row follow the archive; its B2 record and text stay.
+    CDrawBeiDouChanBase* target = Cell(9, 6);
+    const BYTE* record = target->GetRecordRef().GetRecord();
+    CArchive out;
+    Cell(17, 12)->Serialize(out);
+    CArchive in(out.Bytes());
+    target->Serialize(in);
+    EXPECT_EQ(target->GetRow(), 17);
+    EXPECT_EQ(target->GetRect(), CellRect(17, 12));
+    EXPECT_EQ(target->GetRecordRef().GetRecord(), record);
+    EXPECT_EQ(target->GetRecordRef().GetValue(), 9);
+    EXPECT_EQ(target->GetText(), "---");
+}
 
 TEST_F(BeiDouTableTest, ZeroBuffersShowHeadersRowNumbersAndDashes)
 {

@@ -1,6 +1,7 @@
 // The GLONASS (message 69) and Galileo (message 49) channel tables over frames built here: one set
 // of cases for both, where they differ a case of each.
 #include "CellsFixture.h"
+#include "DrawnCells.h"
 
 #include "decode/BinaryDecoders.h"
 #include "elements/DrawGnssChan.h"
@@ -55,25 +56,91 @@ streambuilder::Bytes GnssFrame(WORD id, const std::vector<SGnss>& recs, WORD use
     return p.Frame();
 }
 
+// kLeft and kRight: each column's cell edges at the design layout (widths summed from 20 by hand;
+// a GLONASS cell reaches 4 units past its column).
 struct SGlonass {
     using Family = CDrawGLOChanBase;
+    using SvColumn = CDrawGLOSV;
     static constexpr WORD kId = 69;
     static void Create() { CreateGlonassTable(); }
     static constexpr std::array<const char*, 16> kHeaders = {
         " CH", "SV", "ELV", "AZI", "Dopp", "NC1", "NC2", "SF", "Slp", "PosR1", "PosR2", "DifC1", "SN1", "L1CX", "SN2", "L2CX"};
+    static constexpr std::array<int, 16> kLeft = {20,  60,  90,  130, 170, 225, 280, 335,
+                                                  365, 395, 465, 535, 605, 665, 705, 765};
+    static constexpr std::array<int, 16> kRight = {64,  94,  134, 174, 229, 284, 339, 369,
+                                                   399, 469, 539, 609, 669, 709, 769, 809};
     static constexpr SIZE kTotal{825, 300};
     static constexpr int kExtra = 4;
 };
 
 struct SGalileo {
     using Family = CDrawGALChanBase;
+    using SvColumn = CDrawGALSV;
     static constexpr WORD kId = 49;
     static void Create() { CreateGalileoTable(); }
     static constexpr std::array<const char*, 16> kHeaders = {
         " CH", "SV", "ELV", "AZI", "Dopp", "NC5", "NC1", "SF", "Slp", "PosR1", "PosR2", "DifC1", "SE5", "E5CX", "SN1", "E1CX"};
+    static constexpr std::array<int, 16> kLeft = {20,  60,  90,  130, 170, 225, 280, 335,
+                                                  365, 395, 465, 535, 605, 665, 710, 770};
+    static constexpr std::array<int, 16> kRight = {60,  90,  130, 170, 225, 280, 335, 365,
+                                                   395, 465, 535, 605, 665, 710, 770, 815};
     static constexpr SIZE kTotal{835, 300};
     static constexpr int kExtra = 0;
 };
+
+// A frame whose fields all differ, within a record and between records: rows 1, 2, 3 and 12 track
+// satellites, row 4 is idle (SV 0) over non-zero fields, rows 5-11 are zero. Used: rows 1, 4, 12.
+constexpr WORD kFixedUsed = 0x0809;
+
+std::vector<SGnss> FixedRecords()
+{
+    std::vector<SGnss> recs(12);
+    //         sv    track lock1 lock2 elv azi  SF slp amp1  amp2   diff    dopp    nco1   nco2  res1   res2
+    recs[0] = {0x85, 0x16, 0x43, 0x80, 35, 100, 3, 17, 1954, 6176, -456, -1500, 321, -7, -1234, 2718};
+    recs[1] = {7, 0x06, 0x0C, 0x42, -12, 45, 5, 9, 195, 19531, 789, 2500, -88, 144, 567, -3141};
+    recs[2] = {24, 0x02, 0x01, 0x02, 0, 179, 1, 255, 1, 65535, 3, -32768, 32767, 1000, -40, 9999};
+    recs[3] = {0, 0x16, 0x43, 0x80, -30, 77, 2, 4, 1954, 195, 111, 222, 333, 444, 555, 666};
+    recs[11] = {0x8D, 0x01, 0x40, 0x85, 88, 0, 4, 6, 0, 2, -32768, 32767, -1, -2, 32767, -32768};
+    return recs;
+}
+
+// What rows 1-12 of that frame show, columns 0-15, and the colour of their CH cell. Status letters:
+// 0x16 'A', 0x06 with a negative elevation 'E', 0x02 'U', 0x01 'T'; SNR 10 log10(amplitude x 4096 /
+// 80000); lock letters of 0x43 "CX", 0x80 "N", 0x0C "BF" in the last two places, 0x42 "X" second.
+std::array<std::string, 16> FixedRow(int row)
+{
+    switch (row) {
+    case 1:
+        return {"A  1",  "k-3",  "35",   "200",  "-1500", "321",  "-7",   "3",
+                "17",    "-1.23", "2.72", "-4.6", "20.0",  "CX  ", "25.0", "N   "};
+    case 2:
+        return {"E  2", " 7",    "-12",   "90",  "2500", "-88",  "144",  "5",
+                "9",    "0.57",  "-3.14", "7.9", "10.0", "  BF", "30.0", " X  "};
+    case 3:
+        return {"U  3", "24",    "0",     "358", "-32768", "32767", "1000", "1",
+                "255",  "-0.04", "10.00", "0.0", "0.0",    "C   ",  "35.3", " C  "};
+    case 12:
+        return {"T 12", "k 5",   "88",     "0",      "32767", "-1",   "-2",   "4",
+                "6",    "32.77", "-32.77", "-327.7", "0.0",   " P  ", "-9.9", "C B "};
+    default: {
+        std::array<std::string, 16> idle;
+        idle.fill("---");
+        idle[0] = (row < 10 ? "   " : "  ") + std::to_string(row);
+        return idle;
+    }
+    }
+}
+
+COLORREF FixedChannelColour(int row)
+{
+    switch (row) {
+    case 1: return kGreen;
+    case 2: return kCyan;
+    case 3: return kBlue;
+    case 12: return kGreen;
+    default: return kBlack; // idle, used bit or not
+    }
+}
 
 template <class T>
 class GnssTableTest : public CellsTest {
@@ -108,6 +175,67 @@ protected:
 
 using Families = ::testing::Types<SGlonass, SGalileo>;
 TYPED_TEST_SUITE(GnssTableTest, Families);
+
+TYPED_TEST(GnssTableTest, EveryCellOfAFixedFrameAsDrawn)
+{
+    this->Send(FixedRecords(), kFixedUsed);
+
+    std::vector<typename TypeParam::Family*> cells;
+    std::vector<drawncells::SCell> expected;
+    for (int c = 0; c < 16; ++c)
+        for (int r = 0; r < 13; ++r) {
+            cells.push_back(this->Cell(r, c));
+            drawncells::SCell e;
+            e.text = r == 0 ? TypeParam::kHeaders[size_t(c)] : FixedRow(r)[size_t(c)];
+            e.rect = {TypeParam::kLeft[size_t(c)], 20 + 20 * r, TypeParam::kRight[size_t(c)], 40 + 20 * r};
+            e.align = c == 13 || c == 15 ? TA_LEFT : TA_RIGHT;
+            e.colour = c == 0 && r > 0 ? FixedChannelColour(r) : kBlack;
+            e.borders = (r == 0 ? 5 : 0) | (c == 0 ? 2 : 0) | (r == 12 ? 4 : 0) | (c == 15 ? 8 : 0);
+            expected.push_back(e);
+        }
+
+    platform::CRecordingSurface surface;
+    surface.SetTextColor(RGB(1, 2, 3));
+    CDrawDevice dc(surface);
+    TypeParam::Family::DrawAll(dc, {0, 0, 2000, 2000});
+    drawncells::ExpectTable(cells, expected, surface, [](size_t i) {
+        return "row " + std::to_string(i % 13) + ", column " + std::to_string(i / 13);
+    });
+    EXPECT_EQ(surface.TextColor(), RGB(1, 2, 3)) << "each cell gives the text colour back";
+}
+
+TYPED_TEST(GnssTableTest, EveryCellStoresItsRectangleAndRowAndLoadsThemBack)
+{
+    this->Send(FixedRecords(), kFixedUsed);
+    auto* loaded = new typename TypeParam::SvColumn; // as a loader makes it: unplaced; the list owns it
+    ASSERT_EQ(loaded->GetRow(), -1);
+    for (int c = 0; c < 16; ++c)
+        for (int r = 0; r < 13; ++r) {
+            SCOPED_TRACE("row " + std::to_string(r) + ", column " + std::to_string(c));
+            const RECT rect{TypeParam::kLeft[size_t(c)], 20 + 20 * r, TypeParam::kRight[size_t(c)], 40 + 20 * r};
+            CArchive out;
+            this->Cell(r, c)->Serialize(out);
+            EXPECT_EQ(out.Bytes(), drawncells::Stored(rect, unsigned(r)));
+            CArchive in(out.Bytes());
+            loaded->Serialize(in);
+            EXPECT_EQ(loaded->GetRow(), r);
+            EXPECT_EQ(loaded->GetRect(), rect);
+            EXPECT_TRUE(loaded->GetRecordRef().IsNull()) << "loading places nothing";
+        }
+
+    // Loaded over a placed cell: rectangle and row follow the archive, its record and text stay.
+    auto* target = this->Cell(7, 2);
+    const BYTE* record = target->GetRecordRef().GetRecord();
+    CArchive out;
+    this->Cell(3, 5)->Serialize(out);
+    CArchive in(out.Bytes());
+    target->Serialize(in);
+    EXPECT_EQ(target->GetRow(), 3);
+    EXPECT_EQ(target->GetRect(), (RECT{TypeParam::kLeft[5], 80, TypeParam::kRight[5], 100}));
+    EXPECT_EQ(target->GetRecordRef().GetRecord(), record);
+    EXPECT_EQ(target->GetRecordRef().GetValue(), 7);
+    EXPECT_EQ(target->GetText(), "---");
+}
 
 TYPED_TEST(GnssTableTest, ZeroBufferShowsHeadersRowNumbersAndDashes)
 {
