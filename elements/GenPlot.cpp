@@ -83,7 +83,8 @@ void CGenPlot::CalcLayout()
 
 void CGenPlot::AddPoint(int value, BOOL marker)
 {
-    if (!m_points)
+    // A chart of no positions has nowhere to keep a sample (and nothing to scroll).
+    if (!m_points || m_xRange < 1)
         return;
     SGenPlotPoint& p = m_points[std::size_t(m_count)];
     p.x = XOf(m_count);

@@ -24,6 +24,18 @@ constexpr double kMaxMeters = 2000.0;
 constexpr double kMinMinutes = 1.0;
 constexpr double kMaxMinutes = 1440.0;
 
+// A longitude difference as the shorter way round, in [-180, 180): a fix just across the antimeridian
+// from the location is a few metres east or west, not a whole turn of the earth.
+double WrapLongitude(double d)
+{
+    d = std::fmod(d + 180.0, 360.0);
+    if (d < 0.0)
+        d += 360.0;
+    if (d >= 360.0)
+        d = 0.0;
+    return d - 180.0;
+}
+
 } // namespace
 
 CNEUSaver::~CNEUSaver() = default;
@@ -107,7 +119,8 @@ BOOL CNEUSaver::AddSample()
         return FALSE;
     const BYTE* d = theDataObjectBinaryMsg1.Data();
     const double north = (layout::msg1::Latitude(d) - theUserLocation.latitude) * theUserLocation.metresPerDegLat;
-    const double east = (layout::msg1::Longitude(d) - theUserLocation.longitude) * theUserLocation.metresPerDegLon;
+    const double east =
+        WrapLongitude(layout::msg1::Longitude(d) - theUserLocation.longitude) * theUserLocation.metresPerDegLon;
     const double up = double(layout::msg1::Height(d)) - theUserLocation.height;
     if (!std::isfinite(north) || !std::isfinite(east) || !std::isfinite(up))
         return FALSE;

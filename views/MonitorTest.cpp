@@ -241,6 +241,7 @@ void CMonitorTest::RunTestStep(BOOL reset)
         m_testStepCount = 0;
         m_startupCount = 0;
         m_berAverage = 0.0;
+        m_startTaken = false;
         oldState = kFailed; // so the text is always rebuilt
     } else {
         if (m_state == kPreparing) {
@@ -256,6 +257,7 @@ void CMonitorTest::RunTestStep(BOOL reset)
                 m_state = kConducting;
                 m_startLatitude = layout::msg1::Latitude(msg1);
                 m_startLongitude = layout::msg1::Longitude(msg1);
+                m_startTaken = true;
                 m_snrAverage = 2.0 * m_snrStart;
                 m_noiseAverage = 0.0;
                 m_berAverage = 0.0;
@@ -297,12 +299,14 @@ void CMonitorTest::RunChecks(DWORD now)
         AddFailure(kFailSnr);
     if (m_noiseAverage > t.linearSNRCodeOnly)
         AddFailure(kFailNoise);
-    // Degrees as arcs of a sphere, longitude not scaled by the cosine of latitude.
-    const double dLat = layout::msg1::Latitude(msg1) - m_startLatitude;
-    const double dLon = layout::msg1::Longitude(msg1) - m_startLongitude;
-    const double drift = std::sqrt(dLat * dLat + dLon * dLon) * 0.017453292519943295 * 6371000.0;
-    if (drift > t.Position)
-        AddFailure(kFailPosition);
+    if (m_startTaken) {
+        // Degrees as arcs of a sphere, longitude not scaled by the cosine of latitude.
+        const double dLat = layout::msg1::Latitude(msg1) - m_startLatitude;
+        const double dLon = layout::msg1::Longitude(msg1) - m_startLongitude;
+        const double drift = std::sqrt(dLat * dLat + dLon * dLon) * 0.017453292519943295 * 6371000.0;
+        if (drift > t.Position)
+            AddFailure(kFailPosition);
+    }
     if (layout::msg1::PosStdDev(msg1) > t.StdDev)
         AddFailure(kFailStdDev);
     if (int(layout::msg1::SatsUsed(msg1)) <= t.MinSatellites)

@@ -139,6 +139,8 @@ private:
     int m_state = kPreparing;
     double m_startLatitude = 0.0;
     double m_startLongitude = 0.0;
+    // No start position until the test has started: a start-up time-out has nothing to drift from.
+    bool m_startTaken = false;
     DWORD m_tickMsg1 = 0;
     DWORD m_tickMsg99 = 0;
     double m_noiseAverage = 0.0;

@@ -206,4 +206,140 @@ TEST_F(GenPlotTest, PositiveOnlyKeepsTheAxisInsideTheWindow)
     EXPECT_GT(plot.Points()[0].y, plot.PlotRect().bottom) << "a negative value lies below the band";
 }
 
+// The whole frame of the chart as the layout rule places it, worked out by hand for two windows:
+// the axes' end points, every tick (5 pixels across the axis: 2 on one side, 3 on the other), every
+// label at its tick less half the text height, and the surface's state given back afterwards.
+struct SFrameCase {
+    const char* what;
+    RECT client;
+    unsigned points, yMax, scale;
+    int xTick;
+    unsigned yTick;
+    int textHeight;
+    RECT horizontalAxis;
+    std::vector<int> xTickColumns; // each tick from (x, baseline - 2) to (x, baseline + 3)
+    int baseline;
+    RECT verticalAxis;
+    std::vector<std::pair<int, std::string>> labels; // tick row, label; bottom to top
+    POINT title, legend;
+};
+
+TEST_F(GenPlotTest, AxesTicksAndLabelsWhereTheLayoutPutsThem)
+{
+    const SFrameCase cases[] = {
+        // Plot (35, 20)-(460, 145): origin 35, half height 62, baseline 82, width 425; 110 positions.
+        // Rows truncate toward zero: -400 is 82 + 49 (49.6), not 82 + 50.
+        {"500x150, 100 points, 50 x 10",
+         {0, 0, 500, 150},
+         100, 50, 10, 10, 10, 16,
+         {35, 82, 460, 82},
+         {35, 73, 112, 150, 189, 228, 266, 305, 344, 382, 421, 460},
+         82,
+         {35, 144, 35, 20},
+         {{144, "-50"}, {131, "-40"}, {119, "-30"}, {106, "-20"}, {94, "-10"}, {82, "0"},
+          {70, "10"}, {58, "20"}, {45, "30"}, {33, "40"}, {20, "50"}},
+         {250, 4}, {496, 82}},
+        // Plot (35, 20)-(293, 116): origin 35, half height 48, baseline 68, width 258; 66 positions,
+        // a tick every 7 (the last at 63); y range 32 in steps of 8 (a quarter), half a unit each.
+        {"333x121, 60 points, 2 x 16",
+         {0, 0, 333, 121},
+         60, 2, 16, 7, 0, 15,
+         {35, 68, 293, 68},
+         {35, 62, 89, 117, 144, 171, 199, 226, 253, 281},
+         68,
+         {35, 116, 35, 20},
+         {{116, "-2.00"}, {104, "-1.50"}, {92, "-1.00"}, {80, "-0.50"}, {68, "0.00"}, {56, "0.50"},
+          {44, "1.00"}, {32, "1.50"}, {20, "2.00"}},
+         {166, 4}, {329, 68}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.client = c.client;
+        plot.SetParams("Title", "Legend", c.points, c.yMax, c.scale, c.xTick, c.yTick, FALSE);
+        plot.AddPoint(0, FALSE);
+        plot.AddPoint(1, TRUE);
+
+        std::vector<RECT> lines;
+        lines.push_back(c.horizontalAxis);
+        for (int x : c.xTickColumns)
+            lines.push_back({x, c.baseline - 2, x, c.baseline + 3});
+        lines.push_back(c.verticalAxis);
+        struct SText {
+            POINT at;
+            std::string text;
+            UINT align;
+        };
+        std::vector<SText> texts = {{c.title, "Title", TA_CENTER}, {c.legend, "Legend", TA_RIGHT}};
+        for (const auto& [row, label] : c.labels) {
+            lines.push_back({33, row, 38, row});
+            texts.push_back({{32, row - c.textHeight / 2}, label, TA_RIGHT});
+        }
+
+        CRecordingSurface dc(8, c.textHeight);
+        const LOGFONT before = dc.Font();
+        const SPen pen = dc.Pen();
+        plot.OnPaint(dc);
+
+        std::vector<RECT> gotLines;
+        std::vector<SText> gotTexts;
+        for (const auto& op : dc.Ops()) {
+            if (op.op == EOp::Line && op.pen == pen)
+                gotLines.push_back(op.rc);
+            if (op.op == EOp::Text) {
+                gotTexts.push_back({{op.rc.left, op.rc.top}, op.text, op.align});
+                EXPECT_EQ(op.bkMode, TRANSPARENT) << op.text;
+                EXPECT_EQ(op.font.lfHeight, 14) << op.text;
+            }
+        }
+        ASSERT_EQ(gotLines.size(), lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(gotLines[i], lines[i]) << "line " << i;
+        ASSERT_EQ(gotTexts.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(gotTexts[i].text, texts[i].text) << i;
+            EXPECT_EQ(gotTexts[i].at.x, texts[i].at.x) << texts[i].text;
+            EXPECT_EQ(gotTexts[i].at.y, texts[i].at.y) << texts[i].text;
+            EXPECT_EQ(gotTexts[i].align, texts[i].align) << texts[i].text;
+        }
+        // What the paint borrowed from the surface it gives back.
+        EXPECT_EQ(dc.BkMode(), OPAQUE);
+        EXPECT_EQ(FaceName(dc.Font()), FaceName(before));
+        EXPECT_EQ(dc.Font().lfHeight, before.lfHeight);
+        EXPECT_EQ(dc.Pen(), pen);
+    }
+}
+
+// Every point count the settings may give keeps the samples inside the array (the sanitizer sees
+// any write or move past it): a chart too small to scroll by a tenth drops one at a time, and a
+// chart of no positions keeps nothing.
+TEST_F(GenPlotTest, AnyPointCountIsSafe)
+{
+    struct SCase {
+        unsigned points;
+        int xRange;
+        int countWhenFull; // after the array filled once
+    };
+    const SCase cases[] = {
+        {0, 0, 0}, {1, 1, 0}, {5, 5, 4}, {9, 9, 8}, {10, 11, 10}, {19, 20, 19}, {60, 66, 60}, {1000, 1100, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        plot.SetParams("", "", c.points, 5, 16, 1, 0, FALSE);
+        EXPECT_EQ(plot.XRange(), c.xRange);
+        for (int i = 0; i < c.xRange; ++i)
+            plot.AddPoint(i % 50, i % 3 == 0);
+        EXPECT_EQ(plot.Count(), c.countWhenFull);
+        for (int i = 0; i < 2 * c.xRange + 7; ++i) {
+            plot.AddPoint(i % 50, i % 3 == 0);
+            ASSERT_GE(plot.Count(), 0);
+            ASSERT_LE(plot.Count(), c.xRange);
+            plot.DrawLastSegment();
+        }
+        if (plot.Count() > 0) {
+            EXPECT_EQ(plot.Points()[0].x, plot.OriginX()) << "the oldest kept sample sits at the origin";
+        }
+        EXPECT_FALSE(Paint().empty());
+    }
+}
+
 } // namespace

@@ -27,17 +27,48 @@ using streambuilder::CPayload;
 
 constexpr double kRefLat = 50.0, kRefLon = 10.0, kRefHeight = 100.0;
 
-// Message 1 at `seconds` with the errors given in metres (one metre per degree, see the fixture).
-void FeedFix(double seconds, double north, double east = 0.0, double up = 0.0)
+// Message 1 at `seconds` with the position given.
+void FeedPosition(double seconds, double latitude, double longitude, float height)
 {
     const auto frame = CPayload(1)
                            .U16(2, 1800)
                            .F64(4, seconds)
-                           .F64(12, kRefLat + north)
-                           .F64(20, kRefLon + east)
-                           .F32(28, float(kRefHeight + up))
+                           .F64(12, latitude)
+                           .F64(20, longitude)
+                           .F32(28, height)
                            .Frame();
     theDataObjectMgr.ProcessBytes(frame.data(), int(frame.size()));
+}
+
+// Message 1 at `seconds` with the errors given in metres (one metre per degree, see the fixture).
+void FeedFix(double seconds, double north, double east = 0.0, double up = 0.0)
+{
+    FeedPosition(seconds, kRefLat + north, kRefLon + east, float(kRefHeight + up));
+}
+
+// The local level frame the long way round, for checking the store: both positions to earth-centred
+// coordinates on WGS-84, their difference turned to east, north and up at the reference.
+struct SEnu {
+    double east, north, up;
+};
+SEnu LocalLevel(double refLat, double refLon, double refHeight, double lat, double lon, double height)
+{
+    constexpr double a = 6378137.0, f = 1.0 / 298.257223563, e2 = f * (2.0 - f);
+    const double rad = std::acos(-1.0) / 180.0;
+    const auto ecef = [&](double latDeg, double lonDeg, double h, double out[3]) {
+        const double phi = latDeg * rad, lambda = lonDeg * rad;
+        const double n = a / std::sqrt(1.0 - e2 * std::sin(phi) * std::sin(phi));
+        out[0] = (n + h) * std::cos(phi) * std::cos(lambda);
+        out[1] = (n + h) * std::cos(phi) * std::sin(lambda);
+        out[2] = (n * (1.0 - e2) + h) * std::sin(phi);
+    };
+    double r[3], p[3];
+    ecef(refLat, refLon, refHeight, r);
+    ecef(lat, lon, height, p);
+    const double dx = p[0] - r[0], dy = p[1] - r[1], dz = p[2] - r[2];
+    const double sp = std::sin(refLat * rad), cp = std::cos(refLat * rad);
+    const double sl = std::sin(refLon * rad), cl = std::cos(refLon * rad);
+    return {-sl * dx + cl * dy, -sp * cl * dx - sp * sl * dy + cp * dz, cp * cl * dx + cp * sl * dy + sp * dz};
 }
 
 class NEUSaverTest : public ::testing::Test {
@@ -131,8 +162,10 @@ TEST_F(NEUSaverTest, MaxMetersGiveModeRangeAndLabels)
 
 TEST_F(NEUSaverTest, ErrorsAreClampedToTheLimitAndScaled)
 {
+    // A hundred kilometres a degree: 2500 m is a fortieth of a degree, well short of half a turn.
+    theUserLocation.metresPerDegLat = theUserLocation.metresPerDegLon = 100000.0;
     ASSERT_TRUE(saver.Configure(16, 1, 50));
-    Store(2500.0, -2500.0, 0.25);
+    Store(0.025, -0.025, 0.25);
     SNEUPoint p;
     saver.ResetReadIndex();
     ASSERT_TRUE(saver.ReadNext(&p));
@@ -140,10 +173,10 @@ TEST_F(NEUSaverTest, ErrorsAreClampedToTheLimitAndScaled)
     EXPECT_EQ(p.north, 16000);
     EXPECT_EQ(p.east, -15999);
     EXPECT_EQ(p.up, 4);
-    EXPECT_DOUBLE_EQ(saver.North(), 2500.0) << "the store keeps the error before clamping";
+    EXPECT_NEAR(saver.North(), 2500.0, 1e-6) << "the store keeps the error before clamping";
 
     ASSERT_TRUE(saver.Configure(16, 1, 20000)); // 2000 m: the limit follows the range
-    Store(2500.0);
+    Store(0.025);
     saver.ResetReadIndex();
     EXPECT_EQ(ReadNorths().back(), 32000);
 }
@@ -326,6 +359,88 @@ TEST_F(NEUSaverTest, CurrentValuesAndDops)
     EXPECT_EQ(NEUValueText(1e21), "1E+21");
     EXPECT_EQ(NEUValueText(-1e21), "-1E+21");
     EXPECT_EQ(NEUValueText(1e20), Format("%.4lf", 1e20));
+}
+
+// Degrees of latitude and of longitude weigh differently; a longitude difference goes the short way
+// round, into [-180, 180), so a fix across the antimeridian is metres away, not a turn of the earth.
+TEST_F(NEUSaverTest, ErrorsUseEachAxisOwnMetresPerDegreeAndTheShortWayRound)
+{
+    struct SCase {
+        const char* what;
+        double refLon, lat, lon;
+        float height;
+        const char* north;
+        const char* east;
+        const char* up;
+        SNEUPoint shown; // stored (x 160, +0.5, toward zero), then / 10 for "Meters x 1"
+    };
+    // Reference 40 N at 100 m; 111000 m per degree of latitude, 70000 of longitude.
+    const SCase cases[] = {
+        {"east across the antimeridian", 179.9999, 40.0001, -179.9999, 102.5f, "11.1000", "14.0000", "2.5000",
+         {177, 224, 40}},
+        {"west across the antimeridian", -179.9999, 39.9998, 179.9999, 98.75f, "-22.2000", "-14.0000", "-1.2500",
+         {-355, -223, -19}},
+        {"near the prime meridian", 10.0, 39.99995, 10.00015, 100.0f, "-5.5500", "10.5000", "0.0000", {-88, 168, 0}},
+        {"half a turn counts as west", 0.0, 40.0, 180.0, 100.0f, "0.0000", "-12600000.0000", "0.0000",
+         {0, -15999, 0}},
+        {"half a turn the other way", 0.0, 40.0, -180.0, 100.0f, "0.0000", "-12600000.0000", "0.0000",
+         {0, -15999, 0}},
+        {"a whole turn more", 179.9999, 40.0, 539.9999, 100.0f, "0.0000", "0.0000", "0.0000", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theUserLocation = SUserLocation{100.0, 40.0, c.refLon, 111000.0, 70000.0, TRUE};
+        CNEUSaver s;
+        ASSERT_TRUE(s.Configure(16, 30, 50));
+        FeedPosition(1000.0, c.lat, c.lon, c.height);
+        ASSERT_TRUE(s.OnNavData());
+        const SNEUCurrentTexts texts = NEUCurrentTexts(s);
+        EXPECT_EQ(texts.values[0], c.north);
+        EXPECT_EQ(texts.values[1], c.east);
+        EXPECT_EQ(texts.values[2], c.up);
+        s.ResetReadIndex();
+        SNEUPoint p;
+        ASSERT_TRUE(s.ReadNext(&p));
+        EXPECT_EQ(p.north, c.shown.north);
+        EXPECT_EQ(p.east, c.shown.east);
+        EXPECT_EQ(p.up, c.shown.up);
+    }
+}
+
+// At real places, the store's errors agree with the local level frame worked out from earth-centred
+// coordinates to the four decimals shown, with the metres per degree the location computes for itself.
+TEST_F(NEUSaverTest, ErrorsAgreeWithTheLocalLevelFrameToTheShownPrecision)
+{
+    struct SCase {
+        const char* what;
+        double refLat, refLon, refHeight;
+        double dLat, dLon; // degrees
+        float height;
+    };
+    const SCase cases[] = {
+        {"51 N, 114 W", 51.0447, -114.0719, 1045.0, 0.00004, -0.00007, 1047.5f},
+        {"34 S, 151 E", -33.8688, 151.2093, 58.0, -0.00003, 0.00005, 55.25f},
+        {"78 N, 16 E", 78.2232, 15.6267, 10.0, 0.00002, 0.0002, 10.75f},
+        {"the equator", 0.0001, -0.0001, 0.0, -0.00005, 0.00006, -1.5f},
+        {"across the antimeridian at 65 S", -65.0, 179.99997, 300.0, 0.00001, 0.00008, 301.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theUserLocation = SUserLocation{c.refHeight, c.refLat, c.refLon, 0.0, 0.0, TRUE};
+        UpdateMetresPerDegree(theUserLocation);
+        CNEUSaver s;
+        ASSERT_TRUE(s.Configure(16, 30, 50));
+        double lon = c.refLon + c.dLon;
+        if (lon >= 180.0)
+            lon -= 360.0; // as the receiver reports it
+        FeedPosition(1000.0, c.refLat + c.dLat, lon, c.height);
+        ASSERT_TRUE(s.OnNavData());
+        const SEnu enu = LocalLevel(c.refLat, c.refLon, c.refHeight, c.refLat + c.dLat, lon, double(c.height));
+        EXPECT_NEAR(s.North(), enu.north, 0.00005);
+        EXPECT_NEAR(s.East(), enu.east, 0.00005);
+        EXPECT_NEAR(s.Up(), enu.up, 0.00005);
+        EXPECT_GT(std::fabs(enu.east), 1.0) << "a case that moves east or west";
+    }
 }
 
 } // namespace

@@ -691,4 +691,174 @@ TEST_F(MonitorTestTest, ViewOpenedWhileMessagesFlowDoesNotFailCommunications)
         << test->StatusText();
 }
 
+// ---- the state machine, step by step ------------------------------------------------------------------
+
+// One row: what arrives (frames, time, a timer call or a reset), then what the test shows and keeps.
+// The averages are the Part's filters worked out by hand for the channels below: a locked channel
+// and a fast one of linear ratio 64 ((1250 << 12) / 80000), an unlocked one of 6.4, so the SNR mean
+// is 64 and the noise mean 6.4; bit-error lines of 40 rise by at most 30 / 100 each.
+struct SMachineStep {
+    const char* what;
+    std::function<void(MonitorTestTest&)> input;
+    int state;
+    COLORREF status, diag, flag, lock, diff;
+    const char* text; // the one new text shown, or null: none
+    int icon;         // the frame icon asked for: -1 none, else failed or not
+    DWORD bits;
+    double ber, snr, noise; // snr below 0: not looked at
+    unsigned velocityFailures, testSteps;
+    int startupCount;
+};
+
+TEST_F(MonitorTestTest, StateMachineStepByStep)
+{
+    thresholds.StartupMinutes = 1; // a time-out after 61 counted calls
+    Fresh();
+    const SChan locked{5, 0x0F, 40, 1250};
+    const SChan unlocked{9, 0x00, 40, 125};
+    const SChan fast{12, 0x0F, 40, 1250, 400};
+    const std::vector<SChan> three = {locked, unlocked, fast};
+    SMsg1 waiting; // too wide a deviation to start
+    waiting.stdDev = 4.0f;
+    SMsg1 moved; // 0.0001 degree east of the start: 11.12 m
+    moved.lon += 0.0001;
+    SMsg1 away; // a degree north, never started from
+    away.lat += 1.0;
+    away.stdDev = 4.0f;
+    const auto second = [](SMsg1 m, std::vector<SChan> chans) {
+        return [m, chans](MonitorTestTest& f) {
+            f.clock.Advance(1000);
+            f.FeedMsg1(m);
+            f.FeedMsg99(chans);
+            f.FeedDiag("0F", "1D", "40");
+            f.test->OnTimer();
+        };
+    };
+    const std::string when = "01/08/26  00:00:00";
+    const std::string position = when + ": Failed Position Solution (> 7.0m)\r\n";
+    const std::string velocity = when + ": Failed Vel Residual ( >3 times)\r\n";
+    const std::string both = position + velocity;
+    const std::string timeout = when + ": Failed Startup Timeout ( >1 min)\r\n";
+    const SMachineStep steps[] = {
+        {"constructed", [](MonitorTestTest&) {}, CMonitorTest::kPreparing,
+         kGrey, kGrey, kGrey, kGrey, kGrey, nullptr, -1, 0, 0.0, 0.0, 0.0, 0, 0, 0},
+        {"the first update resets", [](MonitorTestTest& f) { f.test->Start(); }, CMonitorTest::kPreparing,
+         kYellow, kGrey, kGrey, kGrey, kGrey, "Preparing For Test\r\n", FALSE, 0, 0.0, 0.0, 0.0, 0, 0, 0},
+        {"nine messages 99 and a line, no timer call",
+         [&](MonitorTestTest& f) {
+             for (int i = 0; i < 9; ++i)
+                 f.FeedMsg99(three);
+             f.FeedDiag("0F", "1D", "40");
+         },
+         CMonitorTest::kPreparing, kYellow, kGrey, kGrey, kGrey, kGrey, nullptr, -1, 0,
+         0.3, 39.205088704, 0.448, 9, 0, 0},
+        {"preparing clears the bit errors and velocity failures",
+         [&](MonitorTestTest& f) {
+             f.clock.Advance(1000);
+             f.FeedMsg1(waiting);
+             f.test->OnTimer();
+         },
+         CMonitorTest::kPreparing, kYellow, kRed, kYellow, kYellow, kGreen, nullptr, -1, 0,
+         0.0, 39.205088704, 0.448, 0, 0, 1},
+        {"preparing clears a failure",
+         [&](MonitorTestTest& f) {
+             f.test->AddFailure(CMonitorTest::kFailBer);
+             f.clock.Advance(1000);
+             f.FeedMsg99(three);
+             f.test->OnTimer();
+         },
+         CMonitorTest::kPreparing, kYellow, kRed, kYellow, kYellow, kGreen, "Preparing For Test\r\n", FALSE, 0,
+         0.0, 41.6845798336, 0.86464, 0, 0, 2},
+        {"the start: SNR from twice its start value, noise, bit errors and start-up count from 0",
+         second({}, three), CMonitorTest::kConducting, kGreen, kRed, kYellow, kYellow, kGreen,
+         "Conducting Test\r\n", FALSE, 0, 0.0, 63.2455532034, 0.0, 0, 1, 0},
+        {"conducting keeps what it gathers", second({}, three), CMonitorTest::kConducting,
+         kGreen, kRed, kYellow, kYellow, kGreen, nullptr, -1, 0, 0.3, 63.3209978830, 0.448, 1, 2, 0},
+        {"a drift of 11 m fails", second(moved, three), CMonitorTest::kFailed,
+         kRed, kRed, kYellow, kYellow, kGreen, position.c_str(), TRUE, CMonitorTest::kFailPosition,
+         0.6, 63.3888980947, 0.86464, 2, 3, 0},
+        {"failed goes on checking", second(moved, three), CMonitorTest::kFailed,
+         kRed, kRed, kYellow, kYellow, kGreen, both.c_str(), TRUE, CMonitorTest::kFailPosition | CMonitorTest::kFailVelocity,
+         0.9, 63.4500082853, 1.2521152, 3, 4, 0},
+        {"Reset Test: counts and bit errors from 0, SNR and noise kept",
+         [](MonitorTestTest& f) { f.test->RunTestStep(TRUE); }, CMonitorTest::kPreparing,
+         kYellow, kRed, kYellow, kYellow, kGreen, "Preparing For Test\r\n", FALSE, 0,
+         0.0, 63.4500082853, 1.2521152, 0, 0, 0},
+        {"preparing a degree away", second(away, {locked}), CMonitorTest::kPreparing,
+         kYellow, kRed, kYellow, kYellow, kGreen, nullptr, -1, 0, 0.0, 63.5050074567, 1.2521152, 0, 0, 1},
+        {"no message 99 for 3 s: the start-up count from 0",
+         [](MonitorTestTest& f) {
+             f.clock.Advance(3000);
+             f.test->OnTimer();
+         },
+         CMonitorTest::kPreparing, kYellow, kRed, kYellow, kYellow, kGreen, nullptr, -1, 0,
+         0.0, 63.5050074567, 1.2521152, 0, 0, 0},
+        {"the 61st counted call times out; no position was taken since the reset",
+         [&](MonitorTestTest& f) {
+             for (int i = 0; i < 61; ++i)
+                 second(away, {locked})(f);
+         },
+         CMonitorTest::kFailed, kRed, kRed, kYellow, kYellow, kGreen, timeout.c_str(), TRUE,
+         CMonitorTest::kFailStartup, 0.0, -1.0, 1.2521152, 0, 1, 61},
+    };
+    for (const SMachineStep& s : steps) {
+        SCOPED_TRACE(s.what);
+        const std::size_t texts = window.texts.size(), icons = window.icons.size();
+        s.input(*this);
+        EXPECT_EQ(test->State(), s.state);
+        EXPECT_EQ(test->LampColour(CMonitorTest::kLampStatus), s.status);
+        EXPECT_EQ(test->LampColour(CMonitorTest::kLampDiag), s.diag);
+        EXPECT_EQ(test->LampColour(CMonitorTest::kLampFlag), s.flag);
+        EXPECT_EQ(test->LampColour(CMonitorTest::kLampLock), s.lock);
+        EXPECT_EQ(test->LampColour(CMonitorTest::kLampDiff), s.diff);
+        if (s.text) {
+            ASSERT_EQ(window.texts.size(), texts + 1);
+            EXPECT_EQ(window.texts.back(), s.text);
+            EXPECT_EQ(test->StatusText(), s.text);
+        } else {
+            EXPECT_EQ(window.texts.size(), texts);
+        }
+        if (s.icon < 0) {
+            EXPECT_EQ(window.icons.size(), icons);
+        } else {
+            ASSERT_EQ(window.icons.size(), icons + 1);
+            EXPECT_EQ(window.icons.back(), s.icon);
+        }
+        EXPECT_EQ(test->FailureBits(), s.bits);
+        EXPECT_NEAR(test->BerAverage(), s.ber, 1e-9);
+        if (s.snr >= 0.0) {
+            EXPECT_NEAR(test->SnrAverage(), s.snr, 1e-9);
+        }
+        EXPECT_NEAR(test->NoiseAverage(), s.noise, 1e-9);
+        EXPECT_EQ(test->VelocityFailures(), s.velocityFailures);
+        EXPECT_EQ(test->TestSteps(), s.testSteps);
+        EXPECT_EQ(test->StartupCount(), s.startupCount);
+    }
+}
+
+// A start-up time-out while message 1 flows from a place: no start position was ever taken, so there
+// is no drift to judge and the report names the time-out alone.
+TEST_F(MonitorTestTest, StartupTimeOutIsNoPositionFailure)
+{
+    thresholds.StartupMinutes = 1;
+    Fresh();
+    SMsg1 waiting; // 45 N, 75 W, too wide a deviation to start
+    waiting.stdDev = 4.0f;
+    test->Start();
+    for (int call = 0; call < 61; ++call)
+        Second(waiting);
+    ASSERT_EQ(test->State(), CMonitorTest::kFailed);
+    EXPECT_EQ(test->FailureBits(), CMonitorTest::kFailStartup);
+    EXPECT_EQ(window.texts.back(), "01/08/26  00:00:00: Failed Startup Timeout ( >1 min)\r\n");
+
+    // Once started, the drift counts from where it started.
+    Fresh();
+    test->Start();
+    Second();
+    SMsg1 moved;
+    moved.lat += 0.0001; // 11.12 m
+    Second(moved);
+    EXPECT_EQ(test->FailureBits(), CMonitorTest::kFailPosition);
+}
+
 } // namespace
