@@ -170,7 +170,8 @@ TEST(SnrEstimatorTest, SignsAndScalesByHand)
         // -2: mean -1, mean square 2. 4: mean 1.5, mean square 9.
         {0.5, false, {-2.0, 4.0}, {-1.0, 1.5}, {1.0, 6.75}, 10.0 * std::log10(2.25 / 6.75)},
         // 1000: mean 500, mean square 500000. -3000: mean -1250, mean square 4750000.
-        {0.5, false, {1000.0, -3000.0}, {500.0, -1250.0}, {250000.0, 3187500.0}, 10.0 * std::log10(1562500.0 / 3187500.0)},
+        {0.5, false, {1000.0, -3000.0}, {500.0, -1250.0}, {250000.0, 3187500.0},
+         10.0 * std::log10(1562500.0 / 3187500.0)},
         // -8 twice: mean -2 then -3.5, mean square 16 then 28; the variance counted twice.
         {0.25, true, {-8.0, -8.0}, {-2.0, -3.5}, {12.0, 15.75}, 10.0 * std::log10(12.25 / 31.5)},
     };
