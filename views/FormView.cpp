@@ -242,7 +242,8 @@ CFormView::CFormView(const SDialogTemplate& tmpl, QWidget* parent)
     m_form->setObjectName(QStringLiteral("id%1").arg(tmpl.id));
     BuildDialogTemplate(tmpl, *m_form);
     setWidget(m_form);
-    // The form grows with the frame; below its measured size the view scrolls.
+    // Below the form's size the view scrolls; above it the form stays as laid out (fixed at the
+    // initial update), top left, the rest of the view empty.
     setWidgetResizable(true);
     for (QWidget* w : m_form->findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -255,7 +256,10 @@ void CFormView::OnInitialUpdate()
 {
     UpdateData(FALSE);
     m_scrollSize = MeasureDialogTemplate(m_template, this);
-    m_form->setMinimumSize(m_scrollSize.cx, m_scrollSize.cy);
+    // A template's controls keep their places and sizes however large the frame gets.
+    const QSize size = QSize(m_scrollSize.cx, m_scrollSize.cy).expandedTo(m_form->minimumSizeHint());
+    m_scrollSize = {size.width(), size.height()};
+    m_form->setFixedSize(size);
     updateGeometry();
 }
 

@@ -95,7 +95,8 @@ public:
     explicit CFormView(const SDialogTemplate& tmpl, QWidget* parent = nullptr);
     ~CFormView() override;
 
-    // The controls get the members; the scroll size is the measured template.
+    // The controls get the members; the scroll size is the measured template, and the form keeps
+    // that size (and its controls their places) in a larger frame.
     void OnInitialUpdate() override;
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

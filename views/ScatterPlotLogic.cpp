@@ -6,9 +6,13 @@
 #include "resources/Resources.h"
 #include "views/IqEstimators.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 int theScatterPowerAverage = 0;
@@ -254,16 +258,44 @@ void CScatterPlotLogic::OnCloseFile()
 
 void CScatterPlotLogic::WriteSamples(const float* i, const float* q, int count)
 {
-    for (int k = 0; k < count && m_fileOpen; ++k) {
-        if (std::fprintf(m_file, "%d %d\r\n", int(i[k]), int(q[k])) < 0) {
-            OnCloseFile();
-            m_form.MessageBox("Failed to write file.", "", MB_ICONERROR);
+    if (count <= 0)
+        return;
+    // The update's lines go to the system in one write, past the stream's buffer, so that a write
+    // refused part-way (a full disk, a size limit) can be cut back to the end of its last whole
+    // line: the file never ends in half a sample.
+    std::string block;
+    std::vector<std::size_t> lineEnds;
+    lineEnds.reserve(std::size_t(count));
+    char line[32];
+    for (int k = 0; k < count; ++k) {
+        const int n = std::snprintf(line, sizeof line, "%d %d\r\n", int(i[k]), int(q[k]));
+        block.append(line, std::size_t(n));
+        lineEnds.push_back(block.size());
+    }
+    const int fd = ::fileno(m_file);
+    const off_t start = ::lseek(fd, 0, SEEK_CUR);
+    std::size_t written = 0;
+    while (written < block.size()) {
+        const ssize_t n = ::write(fd, block.data() + written, block.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += std::size_t(n);
+    }
+    if (written == block.size())
+        return;
+    if (written > 0 && start >= 0) {
+        std::size_t whole = 0;
+        for (std::size_t end : lineEnds)
+            if (end <= written)
+                whole = end;
+        // A cut that fails too leaves nothing more to try; the failed write is what the user is told.
+        if (::ftruncate(fd, start + off_t(whole)) != 0) {
         }
     }
-    if (m_fileOpen && std::fflush(m_file) != 0) {
-        OnCloseFile();
-        m_form.MessageBox("Failed to write file.", "", MB_ICONERROR);
-    }
+    OnCloseFile();
+    m_form.MessageBox("Failed to write file.", "", MB_ICONERROR);
 }
 
 void CScatterPlotLogic::OnDataObjectUpdate()

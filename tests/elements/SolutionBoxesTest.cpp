@@ -360,6 +360,159 @@ TEST_F(SolutionBoxesTest, SerializeWritesAWordAfterTheElement)
     EXPECT_EQ(loaded.GetRect(), Box(2)->GetRect());
 }
 
+// Every text of the five boxes as drawn, against a table worked out by hand: "WXBF" at 50 by 18
+// scales the widths by 19/16 and the height by 18/16 (166, 131, 131, 255, 143 by 101), and "V"
+// 14 high puts the lines at 5 + 10, (5 + 106 - 14) / 2 and 106 - 10.
+struct SLine {
+    int labelX;
+    int valueX;
+    int y;
+    UINT vertical;
+    const char* label;
+    const char* value;
+};
+struct SBoxDrawn {
+    RECT rect;
+    COLORREF colour;
+    SLine lines[3];
+};
+
+void ExpectBoxesDrawn(const std::vector<platform::CRecordingSurface::SOp>& ops, const std::vector<SBoxDrawn>& boxes)
+{
+    ASSERT_EQ(ops.size(), 7 * boxes.size());
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        SCOPED_TRACE("box " + std::to_string(b));
+        const SBoxDrawn& box = boxes[b];
+        const auto& frame = ops[7 * b];
+        EXPECT_EQ(frame.op, Op::Rectangle);
+        EXPECT_EQ(frame.rc, box.rect);
+        EXPECT_TRUE(frame.brush.hollow);
+        EXPECT_EQ(frame.pen.color, kBlack);
+        for (size_t l = 0; l < 3; ++l) {
+            const SLine& line = box.lines[l];
+            const auto& label = ops[7 * b + 1 + 2 * l];
+            const auto& value = ops[7 * b + 2 + 2 * l];
+            SCOPED_TRACE(line.label);
+            EXPECT_EQ(label.op, Op::Text);
+            EXPECT_EQ(label.text, line.label);
+            EXPECT_EQ(label.rc.left, line.labelX);
+            EXPECT_EQ(label.rc.top, line.y);
+            EXPECT_EQ(label.align, TA_LEFT | line.vertical);
+            EXPECT_EQ(value.op, Op::Text);
+            EXPECT_EQ(value.text, line.value);
+            EXPECT_EQ(value.rc.left, line.valueX);
+            EXPECT_EQ(value.rc.top, line.y);
+            EXPECT_EQ(value.align, TA_RIGHT | line.vertical);
+            for (const auto* op : {&label, &value}) {
+                EXPECT_EQ(op->color, box.colour);
+                EXPECT_EQ(op->bkMode, TRANSPARENT);
+            }
+        }
+    }
+}
+
+TEST_F(SolutionBoxesTest, EveryLabelAndValueDrawnInItsPlace)
+{
+    // One fix whose every field differs, read against a location with different metres per degree of
+    // latitude and longitude.
+    SFix f;
+    f.lat = 37.125;
+    f.lon = -122.5;
+    f.height = 12.375f;
+    f.vN = -6.0f;
+    f.vE = -8.0f;
+    f.vUp = -1.25f;
+    f.stdDev = 2.75f;
+    f.ageByte = 9;
+    f.ageWord = 23;
+    f.sats = 11;
+    auto frame = [&](WORD navMode) {
+        CPayload p(1);
+        p.U8(0, f.ageByte).U8(1, f.sats).U16(2, 0).F64(4, 2 * 86400.0 + 13 * 3600.0 + 45 * 60.0 + 7.0);
+        p.F64(12, f.lat).F64(20, f.lon).F32(28, f.height).F32(32, f.vN).F32(36, f.vE).F32(40, f.vUp);
+        p.F32(44, f.stdDev).U16(48, navMode).U16(50, f.ageWord);
+        return p.Frame();
+    };
+    theUserLocation.latitude = 37.0;
+    theUserLocation.longitude = -122.25;
+    theUserLocation.height = 20.5;
+    theUserLocation.metresPerDegLat = 111001.0;
+    theUserLocation.metresPerDegLon = 88002.0;
+    theUserLocation.loaded = TRUE;
+
+    struct SCase {
+        bool errorMode;
+        WORD navMode;
+        COLORREF colour;
+        SLine position[3];
+        const char* navModeText;
+    } cases[] = {
+        {false, 3, kBlack,
+         {{11, 165, 15, TA_TOP, "Lat", "37.1250000"},
+          {11, 165, 48, TA_TOP, "Lon", "-122.5000000"},
+          {11, 165, 96, TA_BOTTOM, "Height", "12.375"}},
+         "2-D DIFF"},
+        {false, 0x86, kBlue,
+         {{11, 165, 15, TA_TOP, "Lat", "37.1250000"},
+          {11, 165, 48, TA_TOP, "Lon", "-122.5000000"},
+          {11, 165, 96, TA_BOTTOM, "Height", "12.375"}},
+         "3-D RTK"},
+        {true, 2, kBlack,
+         {{11, 165, 15, TA_TOP, "N Error", "13875.125"},
+          {11, 165, 48, TA_TOP, "E Error", "-22000.500"},
+          {11, 165, 96, TA_BOTTOM, "U Error", "-8.125"}},
+         "3-D no diff"},
+        {true, 0x85, kBlue,
+         {{11, 165, 15, TA_TOP, "N Error", "13875.125"},
+          {11, 165, 48, TA_TOP, "E Error", "-22000.500"},
+          {11, 165, 96, TA_BOTTOM, "U Error", "-8.125"}},
+         "RTK Search"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.errorMode ? "error mode" : "position mode");
+        SCOPED_TRACE(c.navModeText);
+        CDrawGPSBase::DestroyAll();
+        CDrawGPSBase::Layout().ResetLayout();
+        screenExtent = {50, 18};
+        CDrawGPSBase::theGpsPosErrorMode = c.errorMode ? TRUE : FALSE;
+        CDrawGPSBase::ScaleLayout();
+        pos = new CDrawGPSPos;
+        new CDrawGPSVel;
+        new CDrawGPSDOP;
+        new CDrawGPSFlag;
+        new CDrawGPSTime;
+        EXPECT_EQ(CDrawGPSBase::GetTotalSize(), (SIZE{836, 111}));
+
+        Feed(Msg2Of(0x00C0FFEE, 13, 27));
+        Feed(Msg99Nco(-317));
+        Feed(frame(c.navMode));
+        EXPECT_EQ(Update().size(), 5u);
+
+        platform::CRecordingSurface dc(8, 14);
+        CDrawDevice device(dc);
+        CDrawGPSBase::DrawAll(device, RECT{0, 0, 2000, 2000});
+        ExpectBoxesDrawn(dc.Ops(), {
+            {{5, 5, 171, 106}, c.colour, {c.position[0], c.position[1], c.position[2]}},
+            {{171, 5, 302, 106}, kBlack,
+             {{177, 296, 15, TA_TOP, "Spd", "10.00"},
+              {177, 296, 48, TA_TOP, "Hdg", "233.13"},
+              {177, 296, 96, TA_BOTTOM, "ROC", "-1.25"}}},
+            {{302, 5, 433, 106}, kBlack,
+             {{308, 427, 15, TA_TOP, "HDOP", "1.3"},
+              {308, 427, 48, TA_TOP, "VDOP", "2.7"},
+              {308, 427, 96, TA_BOTTOM, "AgeDiff", "23"}}},
+            {{433, 5, 688, 106}, kBlack,
+             {{439, 682, 15, TA_TOP, "NavMode", c.navModeText},
+              {439, 682, 48, TA_TOP, "No.Used(mask)", "11 (C0FFEE)"},
+              {439, 682, 96, TA_BOTTOM, "Std. Dev. pseudo", "2.75"}}},
+            {{688, 5, 831, 106}, kBlack,
+             {{694, 825, 15, TA_TOP, "Date", "01/08/80"},
+              {694, 825, 48, TA_TOP, "Time", "13:45:07"},
+              {694, 825, 96, TA_BOTTOM, "NCO Err", "-317"}}},
+        });
+    }
+}
+
 // ---- L-band ----------------------------------------------------------------------------------------
 
 class LBandBoxesTest : public CellsTest {
@@ -435,6 +588,39 @@ TEST_F(LBandBoxesTest, PlacementAndIndex)
     box.Serialize(in);
     EXPECT_EQ(box.GetIndex(), 2);
     EXPECT_EQ(box.GetRect(), Box(2)->GetRect());
+}
+
+// The three boxes as drawn, against a table worked out by hand: "WXBF" at 50 by 18 makes the widths
+// 285, 214, 249 and the height 101; "V" 14 high as for the solution boxes. Every text black.
+TEST_F(LBandBoxesTest, EveryLabelAndValueDrawnInItsPlace)
+{
+    CDrawLBand::DestroyAll();
+    CDrawLBand::Layout().ResetLayout();
+    screenExtent = {50, 18};
+    CDrawLBand::CreateAll();
+    EXPECT_EQ(CDrawLBand::GetTotalSize(), (SIZE{758, 111}));
+
+    // Week 0: the date text is GPS time, two days, 13:45:07 after its start.
+    Feed(Text("$RD1,222307,0,1545.9725,4,0.0012,87%,-2031,1460,3B,7C,DIFF_OK,NAV3\r\n"));
+    EXPECT_EQ(Update().size(), 3u);
+
+    platform::CRecordingSurface dc(8, 14);
+    CDrawDevice device(dc);
+    CDrawLBand::DrawAll(device, RECT{0, 0, 2000, 2000});
+    ExpectBoxesDrawn(dc.Ops(), {
+        {{5, 5, 290, 106}, kBlack,
+         {{11, 284, 15, TA_TOP, "Bit Err Rate(BER)", "0.0012"},
+          {11, 284, 48, TA_TOP, "L-Band AGC", "87%"},
+          {11, 284, 96, TA_BOTTOM, "L-Band UTC", "01/08/80  13:45:07"}}},
+        {{290, 5, 504, 106}, kBlack,
+         {{296, 498, 15, TA_TOP, "DSP-ARM Status", "3B-7C"},
+          {296, 498, 48, TA_TOP, "DIFF Status", "DIFF_OK"},
+          {296, 498, 96, TA_BOTTOM, "Nav Condition", "NAV3"}}},
+        {{504, 5, 753, 106}, kBlack,
+         {{510, 747, 15, TA_TOP, "Spot Beam Freq", "1545.9725"},
+          {510, 747, 48, TA_TOP, "DDS Hz", "-2031"},
+          {510, 747, 96, TA_BOTTOM, "Doppler From GEO", "1460"}}},
+    });
 }
 
 } // namespace

@@ -88,6 +88,31 @@ TEST(SpectralWindowTest, MeanSquareIsOneForEveryType)
     }
 }
 
+// Small windows worked by hand from the three shapes, each then scaled to a mean square of 1.
+TEST(SpectralWindowTest, EachShapeByHand)
+{
+    const double welch = std::sqrt((0.75 * 0.75 * 2 + 1.0) / 3);
+    const double blackman = std::sqrt((0.34 * 0.34 * 2 + 1.0) / 4);
+    struct SCase {
+        char type;
+        std::vector<double> w;
+    } cases[] = {
+        // n = 3: t = -0.5, 0, 0.5.
+        {'p', {0.5 / std::sqrt(0.5), 1.0 / std::sqrt(0.5), 0.5 / std::sqrt(0.5)}},
+        {'w', {0.75 / welch, 1.0 / welch, 0.75 / welch}},
+        // n = 4: 0.42 - 0.5 cos(pi i / 2) + 0.08 cos(pi i) = 0, 0.34, 1, 0.34.
+        {'b', {0.0, 0.34 / blackman, 1.0 / blackman, 0.34 / blackman}},
+        {'?', {0.0, 0.34 / blackman, 1.0 / blackman, 0.34 / blackman}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<double> w(c.w.size(), -1.0);
+        MakeSpectralWindow(int(w.size()), c.type, w.data());
+        for (std::size_t i = 0; i < w.size(); ++i)
+            EXPECT_NEAR(w[i], c.w[i], 1e-9) << i;
+    }
+}
+
 TEST(SpectralWindowTest, BlackmanIsPeriodic)
 {
     std::vector<double> w(1024);
@@ -128,6 +153,41 @@ TEST(SnrEstimatorTest, NoVarianceGivesZeroNotInfinity)
     EXPECT_EQ(variance, 0.0);
     CSnrEstimator zero(0.1, false);
     EXPECT_EQ(zero.Update(0.0, mean, variance), 0.0);
+}
+
+// Samples of both signs and of very different sizes, worked by hand: the estimator takes x as it
+// comes (not |x|), and its two smoothers stay apart.
+TEST(SnrEstimatorTest, SignsAndScalesByHand)
+{
+    struct SCase {
+        double alpha;
+        bool doubled;
+        double x[2];
+        double mean[2];
+        double variance[2];
+        double snr; // after the second sample, dB
+    } cases[] = {
+        // -2: mean -1, mean square 2. 4: mean 1.5, mean square 9.
+        {0.5, false, {-2.0, 4.0}, {-1.0, 1.5}, {1.0, 6.75}, 10.0 * std::log10(2.25 / 6.75)},
+        // 1000: mean 500, mean square 500000. -3000: mean -1250, mean square 4750000.
+        {0.5, false, {1000.0, -3000.0}, {500.0, -1250.0}, {250000.0, 3187500.0},
+         10.0 * std::log10(1562500.0 / 3187500.0)},
+        // -8 twice: mean -2 then -3.5, mean square 16 then 28; the variance counted twice.
+        {0.25, true, {-8.0, -8.0}, {-2.0, -3.5}, {12.0, 15.75}, 10.0 * std::log10(12.25 / 31.5)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x[0] << ", " << c.x[1]);
+        CSnrEstimator e(c.alpha, c.doubled);
+        double mean = 0, variance = 0;
+        for (int k = 0; k < 2; ++k) {
+            const double snr = e.Update(c.x[k], mean, variance);
+            EXPECT_DOUBLE_EQ(mean, c.mean[k]);
+            EXPECT_DOUBLE_EQ(variance, c.variance[k]);
+            if (k == 1) {
+                EXPECT_NEAR(snr, c.snr, 1e-12);
+            }
+        }
+    }
 }
 
 TEST(SpectrumAccumulatorTest, SizesAndNormaliser)
@@ -213,6 +273,98 @@ TEST(SpectrumAccumulatorTest, NoBlockLeavesTheOutputAlone)
     std::vector<float> powers(8, 7.0f), freqs(8, 7.0f);
     EXPECT_EQ(acc.GetSpectrum(powers.data(), freqs.data()), 0);
     EXPECT_EQ(powers, std::vector<float>(8, 7.0f));
+}
+
+// The Part's window shapes, evaluated here in long double and scaled to a mean square of 1.
+std::vector<long double> WindowByFormula(int n, char type)
+{
+    std::vector<long double> w(std::size_t(n), 1.0L);
+    long double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const long double t = (i - (n - 1) / 2.0L) / ((n + 1) / 2.0L);
+        if (type == 'p')
+            w[i] = 1 - std::fabs(t);
+        else if (type == 'w')
+            w[i] = 1 - t * t;
+        else
+            w[i] = 0.42L - 0.5L * std::cos(2 * std::numbers::pi_v<long double> * i / n) +
+                   0.08L * std::cos(4 * std::numbers::pi_v<long double> * i / n);
+        sum += w[i] * w[i];
+    }
+    for (long double& v : w)
+        v /= std::sqrt(sum / n);
+    return w;
+}
+
+// A tone between bins with I and Q of different sizes and phases, and a constant on I: a second
+// tone at the negative frequency, and leakage that every window shapes its own way.
+FftComplex OffBinSample(int m, int n, double scale)
+{
+    const double phase = 2.0 * std::numbers::pi * 5.37 * m / n;
+    return {scale * (900.0 * std::cos(phase) + 120.0), scale * (-250.0 * std::sin(phase + 0.4))};
+}
+
+// The averaged spectrum of the Part by a direct sum: for each block X[k] = (1/n) sum w x e^(-j2pi km/n),
+// power |X[k]|^2 averaged over the blocks, over the normaliser, in dB; zero frequency in the middle.
+std::vector<double> SpectrumByFormula(const std::vector<std::vector<FftComplex>>& blocks,
+                                      const std::vector<long double>& w, long double normaliser)
+{
+    const int n = int(w.size());
+    std::vector<long double> sums(std::size_t(n), 0.0L);
+    for (const auto& x : blocks)
+        for (int k = 0; k < n; ++k) {
+            std::complex<long double> sum = 0;
+            for (int m = 0; m < n; ++m) {
+                const long double angle = -2.0L * std::numbers::pi_v<long double> * ((long long)k * m % n) / n;
+                sum += w[m] * std::complex<long double>(x[m].real(), x[m].imag()) *
+                       std::complex<long double>(std::cos(angle), std::sin(angle));
+            }
+            sums[k] += std::norm(sum / (long double)n);
+        }
+    std::vector<double> out(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        out[(k + n / 2) % n] = double(10.0L * std::log10(sums[k] / blocks.size() / normaliser));
+    return out;
+}
+
+TEST(SpectrumAccumulatorTest, TwoBlocksAgainstTheDirectSumWithAndWithoutTheWindow)
+{
+    const int n = 64;
+    const double fs = 1000.0;
+    std::vector<std::vector<FftComplex>> blocks(2, std::vector<FftComplex>(n));
+    for (int m = 0; m < n; ++m) {
+        blocks[0][m] = OffBinSample(m, n, 1.0);
+        blocks[1][m] = OffBinSample(m + n, n, 0.5);
+    }
+    // The signal shows each window: the spectra under the three shapes and none differ by decibels.
+    const std::vector<long double> none(n, 1.0L);
+    const std::vector<std::vector<double>> shaped = {
+        SpectrumByFormula(blocks, none, 1), SpectrumByFormula(blocks, WindowByFormula(n, 'b'), 1),
+        SpectrumByFormula(blocks, WindowByFormula(n, 'p'), 1), SpectrumByFormula(blocks, WindowByFormula(n, 'w'), 1)};
+    for (std::size_t a = 0; a < shaped.size(); ++a)
+        for (std::size_t b = a + 1; b < shaped.size(); ++b) {
+            double most = 0;
+            for (int k = 0; k < n; ++k)
+                most = std::max(most, std::fabs(shaped[a][k] - shaped[b][k]));
+            EXPECT_GT(most, 3.0) << a << " " << b;
+        }
+
+    struct SCase {
+        bool windowed;
+        long double normaliser;
+    } cases[] = {{true, fs * 1.81L / n}, {false, fs / n}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.windowed ? "Blackman" : "no window");
+        CSpectrumAccumulator acc(n, fs, c.windowed);
+        for (const auto& block : blocks)
+            for (const FftComplex& x : block)
+                acc.AddSample(x.real(), x.imag());
+        std::vector<float> powers(n), freqs(n);
+        ASSERT_EQ(acc.GetSpectrum(powers.data(), freqs.data()), 2);
+        const auto expected = SpectrumByFormula(blocks, c.windowed ? WindowByFormula(n, 'b') : none, c.normaliser);
+        for (int k = 0; k < n; ++k)
+            EXPECT_NEAR(powers[k], expected[k], 1e-3 + 1e-6 * std::fabs(expected[k])) << k;
+    }
 }
 
 } // namespace

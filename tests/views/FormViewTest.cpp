@@ -27,6 +27,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,9 @@ public:
     BOOL m_show = TRUE;
 };
 
+// Only ends a hung test: waits are for events, however busy the machine.
+constexpr int kLimitMs = 60000;
+
 class FormViewTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testsupport::EnsureQtApp<QApplication>("views_forms_tests"); }
@@ -133,15 +138,75 @@ TEST_F(FormViewTest, TheViewIsAsLargeAsItsLaidOutForm)
     EXPECT_EQ(form.sizeHint(), QSize(measured.cx + frame, measured.cy + frame));
     form.resize(form.sizeHint());
     form.show();
-    ASSERT_TRUE(testsupport::SpinUntil([&] { return form.isVisible(); }));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return form.isVisible(); }, kLimitMs));
     QCoreApplication::processEvents();
     EXPECT_FALSE(form.horizontalScrollBar()->isVisible());
     EXPECT_FALSE(form.verticalScrollBar()->isVisible());
     // Smaller than the form, the view scrolls instead of squeezing it.
     form.resize(form.sizeHint() / 2);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(form.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(testsupport::SpinUntil([&] { return form.verticalScrollBar()->isVisible(); }, kLimitMs));
     EXPECT_EQ(form.Form()->height(), measured.cy);
+}
+
+// Every widget of the form (controls, their parts, the group boxes' contents) with its place in the
+// form, in the form's own order.
+std::vector<std::string> Geometries(const QWidget& form)
+{
+    std::vector<std::string> all;
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                       : w->objectName();
+        const QPoint at = w->mapTo(&form, QPoint(0, 0));
+        all.push_back(QStringLiteral("%1 at %2,%3 size %4x%5")
+                          .arg(name)
+                          .arg(at.x())
+                          .arg(at.y())
+                          .arg(w->width())
+                          .arg(w->height())
+                          .toStdString());
+    }
+    return all;
+}
+
+TEST_F(FormViewTest, ALargerViewLeavesEveryControlWhereTheTemplatePutIt)
+{
+    CExampleForm form;
+    form.ReplaceControl(kIdChart, new QWidget); // a view's own widget in the frame's place
+    form.OnInitialUpdate();
+    form.resize(form.sizeHint());
+    form.show();
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return form.isVisible(); }, kLimitMs));
+    QCoreApplication::processEvents();
+    const QSize laidOut = form.Form()->size();
+    const auto expected = Geometries(*form.Form());
+    ASSERT_GT(expected.size(), 10u);
+
+    const QSize base = form.sizeHint();
+    struct SCase {
+        const char* name;
+        QSize size;
+    } cases[] = {
+        {"wider and taller", base * 3},
+        {"wider", QSize(base.width() * 2, base.height())},
+        {"taller", QSize(base.width(), base.height() * 2)},
+        {"back to its own size", base},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.resize(c.size);
+        const QSize viewport = c.size - QSize(2 * form.frameWidth(), 2 * form.frameWidth());
+        ASSERT_TRUE(testsupport::SpinUntil([&] { return form.viewport()->size() == viewport; }, kLimitMs));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form.Form()->size() == laidOut);
+        EXPECT_EQ(form.Form()->pos(), QPoint(0, 0)) << "the extra space stays to the right and below";
+        const auto now = Geometries(*form.Form());
+        ASSERT_EQ(now.size(), expected.size());
+        for (std::size_t k = 0; k < now.size(); ++k)
+            EXPECT_EQ(now[k], expected[k]);
+        EXPECT_FALSE(form.horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(form.verticalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(FormViewTest, ARefusedTextKeepsTheOldValueAndShowsWhy)
@@ -285,9 +350,9 @@ protected:
         ASSERT_NE(form->GetDocument(), nullptr);
         EXPECT_EQ(form->GetDocument()->GetFirstView(), form);
         static_cast<CBaseDoc*>(form->GetDocument())->RefreshFirstView();
-        EXPECT_TRUE(testsupport::SpinUntil([&] { return form->m_timerCalls == 1; }, 2000));
+        EXPECT_TRUE(testsupport::SpinUntil([&] { return form->m_timerCalls == 1; }, kLimitMs));
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kLimitMs));
         form->Control<QPlainTextEdit>(kIdReplies)->setPlainText("$>JI,311,1");
         form->Control<QComboBox>(kIdCommand)->setEditText("$JASC,GPGGA,1");
     }
@@ -296,7 +361,7 @@ protected:
     {
         QWidget* w = form->Control(id);
         w->setFocus();
-        ASSERT_TRUE(testsupport::SpinUntil([&] { return w->hasFocus(); }, 2000));
+        ASSERT_TRUE(testsupport::SpinUntil([&] { return w->hasFocus(); }, kLimitMs));
     }
     bool Enabled(UINT id)
     {

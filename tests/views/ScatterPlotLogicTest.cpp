@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -344,6 +345,37 @@ TEST_F(ScatterFixture, ReadoutsFromTheBlocksAndTheSharedAverage)
     EXPECT_EQ(form.readoutsShown, 1);
 }
 
+// I and Q of both signs and different sizes, two samples from the start, worked by hand: the I
+// figures come from |I|, the Q figures from Q as it is, and the true SNR sets the I mean against the
+// sum of both variances. With alpha a from 0: mean = a(1 - a) x1 + a x2, and the same of x^2.
+TEST_F(ScatterFixture, ReadoutsKeepTheSignsAndTheTwoComponentsApart)
+{
+    const double a = 1.0 / 256;
+    auto mean = [a](double x1, double x2) { return a * (1 - a) * x1 + a * x2; };
+    auto variance = [&](double x1, double x2) { return mean(x1 * x1, x2 * x2) - mean(x1, x2) * mean(x1, x2); };
+    struct SCase {
+        float i[2];
+        float q[2];
+        double iMean, iVariance, qVariance; // of |I| and of Q
+    } cases[] = {
+        {{-300, 500}, {40, -25}, mean(300, 500), variance(300, 500), variance(40, -25)},
+        {{1200, -80}, {-7, -3}, mean(1200, 80), variance(1200, 80), variance(-7, -3)},
+        {{-2000, -1500}, {3000, -3000}, mean(2000, 1500), variance(2000, 1500), variance(3000, -3000)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.i[0] << ", " << c.i[1]);
+        CFakeForm caseForm;
+        CRecordingChart caseChart;
+        CScatterPlotLogic caseLogic(caseForm, caseChart);
+        caseLogic.OnInitialUpdate();
+        caseLogic.OnSamples(c.i, c.q, 2, 3, 0, 0);
+        const SScatterReadouts& r = caseForm.shown;
+        EXPECT_NEAR(r.iVariance, 10.0 * std::log10(c.iVariance), 1e-9);
+        EXPECT_NEAR(r.qVariance, 10.0 * std::log10(c.qVariance), 1e-9);
+        EXPECT_NEAR(r.trueSnr, 10.0 * std::log10(c.iMean * c.iMean / (c.iVariance + c.qVariance)), 1e-9);
+    }
+}
+
 TEST_F(ScatterFixture, DestroySwitchesOffClosesAndDestroysOnce)
 {
     logic.OnInitialUpdate();
@@ -402,6 +434,63 @@ TEST_F(ScatterFixture, SampleFileFailuresShowOneBoxAndClose)
     EXPECT_EQ(form.boxes, Log{"Failed to write file. (error)"});
     Feed(100);
     EXPECT_EQ(form.boxes.size(), 1u);
+}
+
+// In a child whose files may not grow past a limit (its signal ignored, as a full disk would
+// answer): the update that meets the limit is cut back to its last whole line, the file closed and
+// one box shown. The limit falls inside a line ("-19" of "-1903 -2211"), on a line's end, or inside
+// the first line of an update after a whole one.
+TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
+{
+    testsupport::CTempDir dir;
+    ASSERT_TRUE(dir.Make("scatter-full"));
+    const std::string line = "-1903 -2211\r\n"; // 13 bytes
+    struct SCase {
+        const char* name;
+        rlim_t limit;
+        std::vector<int> updates; // samples per update
+        std::size_t keptLines;
+    } cases[] = {
+        {"in a line", 76 * 13 + 3, {100}, 76},
+        {"on a line's end", 50 * 13, {50, 50}, 50},
+        {"in the next update's first line", 50 * 13 + 7, {50, 50}, 50},
+        {"in a later update", 120 * 13 + 11, {50, 50, 50}, 120},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Path() + "/" + std::to_string(c.limit) + ".txt";
+        const int code = testsupport::RunWithFileSizeLimit(c.limit, [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            CFakeForm form;
+            CRecordingChart chart;
+            chart.loaded = false;
+            CScatterPlotLogic logic(form, chart);
+            form.chosenPath = path;
+            logic.OnInitialUpdate();
+            logic.OnWriteToFile();
+            if (!logic.IsFileOpen())
+                return 10;
+            for (int count : c.updates) {
+                const std::vector<float> i(std::size_t(count), -1903.0f), q(std::size_t(count), -2211.0f);
+                logic.OnSamples(i.data(), q.data(), count, 3, 0, 0);
+            }
+            int bits = 0;
+            if (logic.IsFileOpen())
+                bits |= 1;
+            if (form.boxes != Log{"Failed to write file. (error)"})
+                bits |= 2;
+            if (!form.enabled[kIdWriteToFile] || form.enabled[kIdCloseFile])
+                bits |= 4;
+            return bits;
+        });
+        EXPECT_EQ(code, 0);
+        std::string expected;
+        for (std::size_t k = 0; k < c.keptLines; ++k)
+            expected += line;
+        const std::string kept = testsupport::ReadFile(path);
+        EXPECT_EQ(kept.size(), expected.size());
+        EXPECT_TRUE(kept == expected) << "ends in \"" << kept.substr(kept.size() < 16 ? 0 : kept.size() - 16) << '"';
+    }
 }
 
 } // namespace
