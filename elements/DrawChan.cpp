@@ -38,11 +38,8 @@ void CDrawChanBase::SetPosition(int row, int column)
 bool CDrawChanBase::IsRecordValid() const
 {
     const SGpsChanRecord r = Rec();
-    if (r.IsNull() || r.Prn() == 0)
-        return false;
-    // Message 89 numbers its records from 0 like message 99, so an SBAS row's record may carry its
-    // index in the message as well as the table's channel number.
-    return r.Channel() == m_row - 1 || (m_row >= 13 && r.Channel() == m_row - 13);
+    // The SBAS rows too: their records carry the table's channel numbers 12 to 14.
+    return !r.IsNull() && r.Prn() != 0 && r.Channel() == m_row - 1;
 }
 
 // ---- columns ---------------------------------------------------------------------------------------

@@ -23,6 +23,14 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 QString FromBytes(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
+// The whole pixels a text takes. Glyphs are placed at fractional advances (no horizontal hinting),
+// so the nearest whole number can fall short of what is drawn: "WXBF" draws 40.4 wide, and read as
+// 40 it scales every table by 15/16 instead of 16/16.
+int TextWidth(const QFont& font, const QString& text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
 // The family of a face, its regular and bold files loaded once.
 QString FamilyOf(EFontFace face)
 {
@@ -294,7 +302,7 @@ void CQtDrawSurface::TextOut(int x, int y, std::string_view text)
         return;
     const QString s = FromBytes(text);
     const QFontMetrics fm(Font());
-    const int width = fm.horizontalAdvance(s);
+    const int width = TextWidth(Font(), s);
     int left = x;
     if ((m_align & TA_CENTER) == TA_CENTER)
         left = x - width / 2;
@@ -315,7 +323,7 @@ void CQtDrawSurface::TextOut(int x, int y, std::string_view text)
 SIZE CQtDrawSurface::GetTextExtent(std::string_view text)
 {
     const QFontMetrics fm(Font());
-    return {std::int32_t(fm.horizontalAdvance(FromBytes(text))), std::int32_t(fm.ascent() + fm.descent())};
+    return {std::int32_t(TextWidth(Font(), FromBytes(text))), std::int32_t(fm.ascent() + fm.descent())};
 }
 
 const QFont& CQtDrawSurface::Font()

@@ -2,7 +2,7 @@
 // The drawing surface on a QPainter, with GDI's edge rules done here once: rectangles leave out
 // their right and bottom edge, lines their end point, text goes out at a reference point by the
 // alignment. Text is bytes, shown as Latin-1. The selected font serves measuring and drawing
-// alike, and text is antialiased.
+// alike, and text is antialiased; a text's extent is the whole pixels that hold it as drawn.
 #include "platform/DrawSurface.h"
 
 #include <QFont>

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cellstest {
@@ -120,5 +122,97 @@ protected:
 private:
     ScreenSurfaceFactory m_oldScreen;
 };
+
+// ---- every cell of a channel table ------------------------------------------------------------------
+
+// One channel-table cell as its family's Part has it: where it sits, what it shows and how.
+struct SChanCellWant {
+    int row = 0;
+    int column = 0;
+    std::string text;
+    RECT rect;
+    UINT align = 0;
+    COLORREF colour = 0;
+    int borders = 0;
+};
+
+// Every cell of the family's list, in list order, against `want` (same order); then the table drawn
+// on the recording surface: each cell's text goes out 3 units in from its aligned edge and 2 below
+// its top, in its alignment and colour, in list order.
+template <class Family>
+void ExpectChanCells(const std::vector<SChanCellWant>& want)
+{
+    ASSERT_EQ(Family::List().GetSize(), int(want.size()));
+    for (int i = 0; i < Family::List().GetSize(); ++i) {
+        const auto* cell = Family::List().GetAt(i);
+        const SChanCellWant& w = want[std::size_t(i)];
+        SCOPED_TRACE(testing::Message() << "row " << w.row << ", column " << w.column);
+        EXPECT_EQ(cell->GetRow(), w.row);
+        EXPECT_EQ(cell->GetText(), w.text);
+        EXPECT_EQ(cell->GetRect(), w.rect);
+        EXPECT_EQ(cell->GetAlign(), w.align);
+        EXPECT_EQ(cell->GetTextColour(), w.colour);
+        EXPECT_EQ(cell->GetBorderBits(), w.borders);
+    }
+    platform::CRecordingSurface dc;
+    CDrawDevice device(dc);
+    Family::DrawAll(device, dc.GetClipBox());
+    std::vector<platform::CRecordingSurface::SOp> texts;
+    for (const auto& op : dc.Ops())
+        if (op.op == platform::CRecordingSurface::EOp::Text)
+            texts.push_back(op);
+    ASSERT_EQ(texts.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const SChanCellWant& w = want[i];
+        SCOPED_TRACE(testing::Message() << "drawn: row " << w.row << ", column " << w.column);
+        EXPECT_EQ(texts[i].text, w.text);
+        EXPECT_EQ(texts[i].rc.left, (w.align & TA_RIGHT) ? w.rect.right - 3 : w.rect.left + 3);
+        EXPECT_EQ(texts[i].rc.top, w.rect.top + 2);
+        EXPECT_EQ(texts[i].align, w.align);
+        EXPECT_EQ(texts[i].color, w.colour);
+    }
+}
+
+// Stores every cell of the family (each named after its place in the list) and loads each into a
+// fresh unplaced cell of its column's class (`makeUnplaced(column)`): the loaded cell has the stored
+// rectangle, name and row. The loaded cells are deleted again.
+template <class Family>
+void ExpectChanCellsRoundTrip(const std::function<Family*(int column)>& makeUnplaced,
+                              const std::vector<SChanCellWant>& want)
+{
+    const int n = Family::List().GetSize();
+    ASSERT_EQ(n, int(want.size()));
+    for (int i = 0; i < n; ++i) {
+        Family* cell = Family::List().GetAt(i);
+        const SChanCellWant& w = want[std::size_t(i)];
+        SCOPED_TRACE(testing::Message() << "row " << w.row << ", column " << w.column);
+        cell->SetName("c" + std::to_string(i));
+        CArchive out;
+        cell->Serialize(out);
+        std::unique_ptr<Family> loaded(makeUnplaced(w.column));
+        ASSERT_EQ(loaded->GetRow(), -1);
+        CArchive in(out.Bytes());
+        loaded->Serialize(in);
+        EXPECT_EQ(loaded->GetRow(), w.row);
+        EXPECT_EQ(loaded->GetRect(), w.rect);
+        EXPECT_EQ(loaded->GetName(), "c" + std::to_string(i));
+    }
+    EXPECT_EQ(Family::List().GetSize(), n) << "loaded cells leave the list when deleted";
+}
+
+// The stored form of a channel cell: the rectangle as four little-endian 32-bit integers, the name
+// with its one-byte length, the row as one little-endian 16-bit word.
+inline std::vector<BYTE> ChanCellBytes(const RECT& rc, const std::string& name, WORD row)
+{
+    std::vector<BYTE> b;
+    for (const std::int32_t v : {rc.left, rc.top, rc.right, rc.bottom})
+        for (int k = 0; k < 4; ++k)
+            b.push_back(BYTE(std::uint32_t(v) >> (8 * k)));
+    b.push_back(BYTE(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(BYTE(row & 0xFF));
+    b.push_back(BYTE(row >> 8));
+    return b;
+}
 
 } // namespace cellstest

@@ -6,7 +6,9 @@
 #include "elements/ResidualAdjuster.h"
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,16 +131,17 @@ TEST_F(GpsL1TableTest, SbasRowsTakeMessage99sResidualUnit)
     Update();
     EXPECT_EQ(Text(13, 8), "123.4");
 
-    // Records numbered from 0 within message 89 belong to their rows too; others do not.
+    // A record belongs to the row of its channel number only: numbered within message 89 (0-2), it
+    // is no SBAS row's.
     SRec first = sbas, second = sbas, third = sbas;
     first.channel = 0;
-    second.channel = 1;
+    second.channel = 13;
     second.prn = 135;
-    third.channel = 0; // the first record's number
+    third.channel = 2;
     third.prn = 138;
     Feed(Msg89({first, second, third}));
     Update();
-    EXPECT_EQ(Text(13, 1), "133");
+    EXPECT_EQ(Text(13, 1), "---");
     EXPECT_EQ(Text(14, 1), "135");
     EXPECT_EQ(Text(15, 1), "---");
     EXPECT_EQ(Text(15, 0), "  15");
@@ -482,6 +485,160 @@ TEST_F(GpsL1TableTest, AdjustResidualsState)
     EXPECT_TRUE(GetAdjustResiduals(nullptr));
     EXPECT_TRUE(GetAdjustResiduals(&rtk));
     EXPECT_EQ(rtk, TRUE);
+}
+
+// ---- the whole table from one set of messages ------------------------------------------------------
+
+// A record with the second tracking pair as well (status letter 'A').
+struct SFullRec {
+    SRec rec;
+    int state2 = 0;
+    int flag2 = 0;
+};
+
+SFullRec FullRec(SRec r, int state2 = 0, int flag2 = 0) { return {r, state2, flag2}; }
+
+void PutFullRecord(CPayload& p, size_t off, const SFullRec& r)
+{
+    PutRecord(p, off, r.rec);
+    p.U8(off + 6, BYTE(r.state2)).U8(off + 7, BYTE(r.flag2));
+}
+
+// Message 99 in tenths of a metre; message 89 in millimetres, its first record used.
+streambuilder::Bytes Msg99Full(const std::vector<SFullRec>& recs)
+{
+    CPayload p(99);
+    for (size_t i = 0; i < recs.size(); ++i)
+        PutFullRecord(p, 12 + 24 * i, recs[i]);
+    return p.Frame();
+}
+
+streambuilder::Bytes Msg89Full(const std::vector<SFullRec>& recs)
+{
+    CPayload p(89);
+    p.U8(5, 1).U16(6, 1);
+    for (size_t i = 0; i < recs.size(); ++i)
+        PutFullRecord(p, 8 + 24 * i, recs[i]);
+    return p.Frame();
+}
+
+// channel, PRN, lock, SF, state 1, flag 1, elevation, azimuth/2, URA, amplitude, DiffC, residual,
+// velocity residual, Doppler, NCO: every field its own value.
+const SFullRec kGps1 = FullRec({0, 7, 0x4B, 4, 2, 1, 23, 67, 0x35, 500, -1234, 45, -71, -1502, 317}, 2, 1);
+const SFullRec kGps2Idle = FullRec({1, 0, 0x0F, 3, 2, 1, 30, 40, 0x01, 900, 55, 66, 77, 88, 99}, 2, 1);
+const SFullRec kGps3 = FullRec({2, 12, 0x86, 2, 6, 0, 58, 150, 0x0E, 3000, 876, -38, 259, 2981, -4410}, 10, 3);
+const SFullRec kGps4 = FullRec({3, 21, 0x40, 5, 1, 9, -6, 15, 0x07, 2, -7, 13, 4, -77, 12}, 1, 0);
+const SFullRec kGps5Elsewhere = FullRec({9, 30, 0x0F, 1, 2, 5, 11, 22, 0x03, 800, 1, 2, 3, 4, 5});
+const SFullRec kSbas13 = FullRec({12, 133, 0x0E, 1, 2, 0, 41, 99, 0x02, 1000, 333, 2345, -12, 1234, -9}, 2, 4);
+const SFullRec kSbas14 = FullRec({13, 135, 0x81, 3, 2, 0, 7, 170, 0x0F, 20000, -2, -500, 34, -3000, 4321});
+// Numbered within message 89 (2), not as the table's channel 14: not this row's record.
+const SFullRec kSbas15Elsewhere = FullRec({2, 138, 0x01, 2, 2, 1, 10, 10, 0x00, 100, 1, 1, 1, 1, 1});
+
+class GpsL1WholeTableTest : public GpsL1TableTest {
+protected:
+    static constexpr int kLefts[14] = {20, 60, 90, 130, 170, 225, 280, 330, 360, 430, 500, 570, 610, 670};
+
+    // What the Part's column table and layout make of the messages above.
+    static std::vector<SChanCellWant> Want()
+    {
+        const char* const dashes = "---";
+        std::vector<std::vector<std::string>> texts = {
+            {" CH", "SV", "ELV", "AZI", "Dopp", "NCO", "UERE", "SF", "PosRes", "VelRes", "DiffC", "LOCK", "SNR"},
+            {"U  1", " 7", "23", "134", "-1502", "317", "11.3", "4", "4.5", "-7.1", "-12.3", "CX F", "14.1"},
+            {"   2"},
+            {"A  3", "12", "58", "300", "2981", "-4410", "4096.0", "2", "-3.8", "25.9", "8.8", "NCB ", "21.9"},
+            {"E  4", "21", "-6", "30", "-77", "12", "0.0", "5", "1.3", "0.4", "-0.1", " P  ", "-9.9"},
+            {"U  5"},
+            {"   6"}, {"   7"}, {"   8"}, {"   9"}, {"  10"}, {"  11"}, {"  12"},
+            // Message 99's tenths of a metre for the residual, whatever message 89 says.
+            {"A 13", "133", "41", "198", "1234", "-9", "4.0", "1", "234.5", "-1.2", "3.3", " CBF", "17.1"},
+            {"  14", "135", "7", "340", "-3000", "4321", "9999.0", "3", "-50.0", "3.4", "-0.0", "C   ", "30.1"},
+            {"U 15"},
+        };
+        constexpr COLORREF kChColours[16] = {kBlack, kGreen, kBlack, kCyan,  kBlue,  kGreen, kBlack, kBlack,
+                                             kBlack, kBlack, kBlack, kBlack, kBlack, kGreen, kCyan,  kBlue};
+        std::vector<SChanCellWant> want;
+        for (int c = 0; c < 13; ++c)
+            for (int r = 0; r < 16; ++r) {
+                std::vector<std::string>& row = texts[size_t(r)];
+                row.resize(13, dashes);
+                SChanCellWant w;
+                w.row = r;
+                w.column = c;
+                w.text = row[size_t(c)];
+                w.rect = {kLefts[c], 20 + 20 * r, kLefts[c + 1], 40 + 20 * r};
+                w.align = c == 11 ? TA_LEFT : TA_RIGHT;
+                w.colour = c == 0 ? kChColours[r] : kBlack;
+                w.borders = (r == 0 ? 5 : 0) | (c == 0 ? 2 : 0) | (r == 12 || r == 15 ? 4 : 0) | (c == 12 ? 8 : 0);
+                want.push_back(w);
+            }
+        return want;
+    }
+    void FeedAll()
+    {
+        Feed(Msg2((1u << 6) | (1u << 29), 135, true)); // PRNs 7 and 30, and SBAS 135
+        Feed(Msg99Full({kGps1, kGps2Idle, kGps3, kGps4, kGps5Elsewhere}));
+        Feed(Msg89Full({kSbas13, kSbas14, kSbas15Elsewhere}));
+    }
+};
+
+TEST_F(GpsL1WholeTableTest, EveryCellFromMessages99And89)
+{
+    FeedAll();
+    Update();
+    ExpectChanCells<CDrawChanBase>(Want());
+}
+
+// The classes in column order, unplaced as a loader makes them.
+CDrawChanBase* MakeUnplacedGpsL1(int column)
+{
+    switch (column) {
+    case 0: return new CDrawChan;
+    case 1: return new CDrawSV;
+    case 2: return new CDrawElev;
+    case 3: return new CDrawAzim;
+    case 4: return new CDrawDoppler;
+    case 5: return new CDrawNCO;
+    case 6: return new CDrawUERE;
+    case 7: return new CDrawSF;
+    case 8: return new CDrawPRerr;
+    case 9: return new CDrawVRerr;
+    case 10: return new CDrawDiffC;
+    case 11: return new CDrawLOCK;
+    default: return new CDrawSNR;
+    }
+}
+
+TEST_F(GpsL1WholeTableTest, EveryCellSavesItsRowAndLoadsUnplaced)
+{
+    FeedAll();
+    Update();
+    ExpectChanCellsRoundTrip<CDrawChanBase>(MakeUnplacedGpsL1, Want());
+
+    // Row 14 of the Doppler column, by hand.
+    CDrawChanBase* cell = Cell(14, 4);
+    cell->SetName("dopp");
+    CArchive out;
+    cell->Serialize(out);
+    EXPECT_EQ(out.Bytes(), ChanCellBytes({170, 300, 225, 320}, "dopp", 14));
+
+    // A loaded cell points at no record, whatever row it keeps: its texts come from no message.
+    const struct {
+        int column;
+        WORD row;
+        const char* text;
+    } loads[] = {{4, 14, "---"}, {0, 14, "  14"}, {4, 0, "Dopp"}, {4, 0xFFFF, "---"}, {0, 0xFFFF, "  65535"}};
+    for (const auto& l : loads) {
+        SCOPED_TRACE(testing::Message() << "column " << l.column << ", row " << l.row);
+        std::unique_ptr<CDrawChanBase> loaded(MakeUnplacedGpsL1(l.column));
+        CArchive in(ChanCellBytes({1, 2, 3, 4}, "", l.row));
+        loaded->Serialize(in);
+        EXPECT_EQ(loaded->GetRow(), int(l.row));
+        EXPECT_EQ(loaded->GetRect(), (RECT{1, 2, 3, 4}));
+        loaded->Update();
+        EXPECT_EQ(loaded->GetText(), l.text);
+        EXPECT_EQ(loaded->GetTextColour(), kBlack);
+    }
 }
 
 } // namespace

@@ -1,7 +1,14 @@
 // The QPainter surface on the offscreen platform: GDI's edge rules, pixel for pixel, text placed by
-// its alignment, and fonts picked from font records.
+// its alignment, fonts picked from font records, and the tables laid out by its measure.
 #include "platform/qt/QtDrawSurface.h"
 
+#include "decode/DecoderGlobals.h"
+#include "elements/DrawAlman.h"
+#include "elements/DrawBeiDouChan.h"
+#include "elements/DrawChan.h"
+#include "elements/DrawChanL2.h"
+#include "elements/DrawGnssChan.h"
+#include "platform/RecordingSurface.h"
 #include "tests/support/QtTestApp.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +19,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -456,6 +466,205 @@ TEST_F(QtSurfaceTest, TextIsDrawnInTheSelectedFont)
     EXPECT_GT(measure.GetTextExtent("WXBF").cx, before.cx);
     measure.SelectFont(old);
     EXPECT_EQ(measure.GetTextExtent("WXBF"), before);
+}
+
+// ---- the tables at the cell font ------------------------------------------------------------------
+
+// One text of a table row as drawn: its reference point and alignment from the cell's own drawing,
+// the part of the row it belongs to, and the widest text that part shows.
+struct SDrawnText {
+    int x = 0;
+    int y = 0;
+    UINT align = TA_LEFT;
+    RECT own;
+    std::string text;
+};
+
+// The texts and vertical lines that `cells` (one table row, left to right) draw.
+struct SDrawnRow {
+    std::vector<SDrawnText> texts;
+    std::vector<int> lines; // x of each vertical line
+};
+
+SDrawnRow DrawRow(const std::vector<CDrawingElement*>& cells, IDrawSurface& measure)
+{
+    platform::CRecordingSurface rec;
+    rec.SetMeasure([&](std::string_view text) { return measure.GetTextExtent(text); });
+    CDrawDevice dc(rec);
+    SDrawnRow row;
+    for (CDrawingElement* cell : cells) {
+        rec.Clear();
+        cell->Draw(dc);
+        for (const auto& op : rec.Ops()) {
+            using Op = platform::CRecordingSurface::EOp;
+            if (op.op == Op::Text)
+                row.texts.push_back({op.rc.left, op.rc.top, op.align, cell->GetRect(), op.text});
+            else if (op.op == Op::Line && op.rc.left == op.rc.right)
+                row.lines.push_back(op.rc.left);
+            else if (op.op == Op::Rectangle) {
+                row.lines.push_back(op.rc.left);
+                row.lines.push_back(op.rc.right - 1);
+            }
+        }
+    }
+    return row;
+}
+
+// A text fits when it starts inside its own cell, keeps two pixels from the next text (as the
+// design's closest pair does: a GLONASS SNR value and the lock letters after it), leaves a clear
+// pixel on either side of every line, and stays above the cell's bottom line.
+void ExpectRowFits(const SDrawnRow& row, IDrawSurface& measure, const std::string& where)
+{
+    struct SSpan {
+        int x0, x1;
+        const SDrawnText* t;
+    };
+    std::vector<SSpan> spans;
+    for (const SDrawnText& t : row.texts) {
+        const SIZE size = measure.GetTextExtent(t.text);
+        const int x0 = (t.align & TA_RIGHT) ? t.x - size.cx : t.x;
+        spans.push_back({x0, x0 + size.cx, &t});
+        SCOPED_TRACE(where + ": \"" + t.text + "\"");
+        EXPECT_GE(x0, t.own.left) << "starts left of its cell";
+        EXPECT_LE(t.y + size.cy, t.own.bottom - 1) << "reaches the bottom line";
+        for (const int line : row.lines)
+            EXPECT_TRUE(x0 + size.cx <= line - 1 || x0 >= line + 2)
+                << "[" << x0 << ", " << x0 + size.cx << ") against the line at " << line;
+    }
+    std::sort(spans.begin(), spans.end(), [](const SSpan& a, const SSpan& b) { return a.x0 < b.x0; });
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_GE(spans[i].x0 - spans[i - 1].x1, 2)
+            << where << ": \"" << spans[i - 1].t->text << "\" runs into \"" << spans[i].t->text << "\"";
+}
+
+// Each text of a drawn row becomes the widest of its candidates (none: it keeps its own).
+void Widen(SDrawnRow& row, const std::vector<std::vector<std::string>>& candidates, IDrawSurface& measure)
+{
+    ASSERT_EQ(row.texts.size(), candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        for (const std::string& c : candidates[i])
+            if (measure.GetTextExtent(c).cx > measure.GetTextExtent(row.texts[i].text).cx)
+                row.texts[i].text = c;
+}
+
+template <class Family>
+std::vector<CDrawingElement*> ChannelRow(int row)
+{
+    std::vector<CDrawingElement*> cells;
+    for (int i = 0; i < Family::List().GetSize(); ++i)
+        if (Family* cell = Family::List().GetAt(i); cell->GetRow() == row)
+            cells.push_back(cell);
+    std::sort(cells.begin(), cells.end(),
+              [](CDrawingElement* a, CDrawingElement* b) { return a->GetRect().left < b->GetRect().left; });
+    return cells;
+}
+
+std::vector<CDrawingElement*> AlmanacRow(std::initializer_list<int> indices)
+{
+    std::vector<CDrawingElement*> cells;
+    for (const int index : indices)
+        for (int i = 0; i < CDrawAlman::List().GetSize(); ++i)
+            if (CDrawAlman::List().GetAt(i)->GetIndex() == index)
+                cells.push_back(CDrawAlman::List().GetAt(i));
+    return cells;
+}
+
+using Candidates = std::vector<std::vector<std::string>>;
+
+struct STableCase {
+    const char* name;
+    std::function<void()> create;  // from design values, scaled by the screen's measure
+    std::function<void()> destroy; // and back to design values
+    std::function<std::vector<CDrawingElement*>()> header;
+    std::function<std::vector<CDrawingElement*>()> data;
+    Candidates moreHeaders; // headers a flag of the message brings, besides those drawn
+    Candidates widest;      // per text of a data row
+};
+
+template <class Family>
+STableCase ChannelCase(const char* name, void (*create)(), const Candidates& moreHeaders, const Candidates& widest)
+{
+    return {name,
+            [create] {
+                Family::Layout().ResetLayout();
+                create();
+            },
+            [] {
+                Family::DestroyAll();
+                Family::Layout().ResetLayout();
+            },
+            [] { return ChannelRow<Family>(0); },
+            [] { return ChannelRow<Family>(Family::kRows - 1); },
+            moreHeaders,
+            widest};
+}
+
+// Widest cases: a sign and every digit a field can give, four lock letters of the widest, the
+// status letter 'U'; elevations run from -90 to 90 and azimuths to 358. The BeiDou Doppler and NCO
+// columns (45 units) hold five characters: "-32768" needs 47 beside the 3-unit inset.
+const std::vector<std::string> kLock = {"CCBF", "NXBF"};
+const std::vector<std::string> kSnr = {"40.0", "-9.9"};
+
+TEST(TablesAtTheCellFont, EveryHeaderAndWidestValueFitsItsCell)
+{
+    EnsureApp();
+    ResetDecodersToStart();
+    const ScreenSurfaceFactory oldScreen =
+        SetScreenSurfaceFactory([] { return std::make_unique<platform::CQtDrawSurface>(); });
+    platform::CQtDrawSurface measure;
+
+    const Candidates gnss = {{"U 12", "A 12"}, {"127", "k-8"}, {"-90"}, {"358"}, {"-32768"}, {"-32768"}, {"-32768"},
+                             {"255"}, {"255"}, {"-32.77"}, {"-32.77"}, {"-327.7"}, kSnr, kLock, kSnr, kLock};
+    const Candidates none;
+    const STableCase cases[] = {
+        ChannelCase<CDrawChanBase>("GPS L1", CreateGpsL1Table, none,
+                                   {{"U 15", "A 15"}, {"255"}, {"-90"}, {"358"}, {"-32768"}, {"-32768"}, {"9999.0"},
+                                    {"255"}, {"-3276.8", "-32.77"}, {"-3276.8"}, {"-327.7"}, kLock, kSnr}),
+        ChannelCase<CDrawChanL2Base>(
+            "GPS L2", CreateL2Table, {{}, {}, {}, {}, {"PRes2"}, {"DiffC2"}, {}, {}, {}, {}, {}, {}},
+            {{"12"}, {"255"}, {"-327.7"}, {"-327.7"}, {"-327.680", "-32.77"}, {"-327.7"}, {"-3276.8"}, {"-32768"},
+             {"-66.6", "35.8"}, kLock, {"35.8", "-9.3"}, kLock}),
+        ChannelCase<CDrawChanL2CBase>("GPS L2C", CreateL2CTable, none,
+                                      {{"12"}, {"255"}, {"-327.680"}, {"-327.680"}, {"-327.680"}, {"-327.680"},
+                                       {"-32768"}, kSnr, kLock}),
+        ChannelCase<CDrawGLOChanBase>("GLONASS", CreateGlonassTable, none, gnss),
+        ChannelCase<CDrawGALChanBase>("Galileo", CreateGalileoTable, none, gnss),
+        ChannelCase<CDrawBeiDouChanBase>(
+            "BeiDou", CreateBeiDouTable, none,
+            {{"U 20", "A 20"}, {"255"}, {"-90"}, {"358"}, {"-9999"}, {"-9999"}, {"-9999"}, {"-9999"}, {"255"},
+             {"255"}, {"-32.77"}, {"-32.77"}, {"-32.77"}, {"-327.7"}, {"-327.7"}, {"-327.7"}, kSnr, kLock, kSnr,
+             kLock, kSnr, kLock}),
+        {"almanac",
+         [] {
+             CDrawAlman::Layout().ResetLayout();
+             CDrawAlman::CreateAll();
+         },
+         [] {
+             CDrawAlman::DestroyAll();
+             CDrawAlman::Layout().ResetLayout();
+         },
+         [] { return AlmanacRow({-1, -2, -3}); }, [] { return AlmanacRow({0, 12, 24}); }, none,
+         [] {
+             Candidates blocks;
+             for (int block = 0; block < 3; ++block)
+                 blocks.insert(blocks.end(), {{"32, NoInfo", "32, NoSuch"}, {"-90"}, {"358"}, {"-32768"}, {"255"}});
+             return blocks;
+         }()},
+    };
+    for (const STableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.create();
+        SDrawnRow header = DrawRow(c.header(), measure);
+        if (!c.moreHeaders.empty())
+            Widen(header, c.moreHeaders, measure);
+        ExpectRowFits(header, measure, std::string(c.name) + " header");
+        SDrawnRow data = DrawRow(c.data(), measure);
+        Widen(data, c.widest, measure);
+        ExpectRowFits(data, measure, std::string(c.name) + " values");
+        c.destroy();
+    }
+    SetScreenSurfaceFactory(oldScreen);
+    ResetDecodersToStart();
 }
 
 } // namespace
