@@ -381,6 +381,17 @@ TEST_F(ScatterFixture, SampleFileHoldsEveryPairInBothModes)
     EXPECT_TRUE(form.boxes.empty());
 }
 
+TEST_F(ScatterFixture, ASampleFileThatDoesNotOpenSaysWhyOnASecondLine)
+{
+    testsupport::CTempDir dir;
+    ASSERT_TRUE(dir.Make("scatter"));
+    form.chosenPath = dir.Path() + "/no/such/folder/samples.txt";
+    logic.OnInitialUpdate();
+    logic.OnWriteToFile();
+    EXPECT_EQ(form.boxes, Log{"Failed to open file.  Make sure that it is not open in another application.\n"
+                              "No such file or directory (error)"});
+}
+
 TEST_F(ScatterFixture, SampleFileFailuresShowOneBoxAndClose)
 {
     testsupport::CTempDir dir;
@@ -402,17 +413,6 @@ TEST_F(ScatterFixture, SampleFileFailuresShowOneBoxAndClose)
     EXPECT_EQ(form.boxes, Log{"Failed to write file. (error)"});
     Feed(100);
     EXPECT_EQ(form.boxes.size(), 1u);
-}
-
-TEST_F(ScatterFixture, ASampleFileThatDoesNotOpenSaysWhyOnASecondLine)
-{
-    testsupport::CTempDir dir;
-    ASSERT_TRUE(dir.Make("scatter"));
-    form.chosenPath = dir.Path() + "/no/such/folder/samples.txt";
-    logic.OnInitialUpdate();
-    logic.OnWriteToFile();
-    EXPECT_EQ(form.boxes, Log{"Failed to open file.  Make sure that it is not open in another application.\n"
-                              "No such file or directory (error)"});
 }
 
 } // namespace
