@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,6 +169,13 @@ void CProfile::SetPath(std::string path)
 {
     std::lock_guard guard(m_lock);
     m_path = std::move(path);
+    m_saveFailureTold = false;
+}
+
+void CProfile::SetSaveFailureHook(SaveFailureHook hook)
+{
+    std::lock_guard guard(m_lock);
+    m_saveFailureHook = std::move(hook);
 }
 
 CProfile::Lines CProfile::Current() const
@@ -259,15 +267,44 @@ double CProfile::GetDouble(std::string_view section, std::string_view key, doubl
 
 bool CProfile::Save(const Lines& lines) const
 {
+    std::string why;
+    if (Rewrite(lines, why))
+        return true;
+    if (!m_saveFailureTold) {
+        m_saveFailureTold = true;
+        const std::string text = "Settings not saved: " + why + ".";
+        if (m_saveFailureHook)
+            m_saveFailureHook(text);
+        else
+            OutputDebugString(text + "\n");
+    }
+    return false;
+}
+
+bool CProfile::Rewrite(const Lines& lines, std::string& why) const
+{
     const std::string target = LinkTarget(m_path);
+    auto fail = [&](const std::string& reason) {
+        why = target + " (" + reason + ")";
+        return false;
+    };
+    auto failErrno = [&] { return fail(std::strerror(errno)); };
     if (!MakeParentDirs(target))
-        return false;
+        return failErrno();
     // The rewrite keeps the file's permission bits. Something that is not a regular file (a
-    // device, a FIFO) is never replaced: it was put there on purpose.
+    // device, a FIFO) is never replaced: it was put there on purpose. A link still there after
+    // following the chain is a loop (or a chain too long to follow): renaming over it would replace
+    // one of the user's links with our file.
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return failErrno();
+    if (exists && S_ISLNK(old.st_mode)) {
+        errno = ELOOP;
+        return failErrno();
+    }
     if (exists && !S_ISREG(old.st_mode))
-        return false;
+        return fail("not a regular file");
     std::string text;
     for (const std::string& l : lines) {
         text += l;
@@ -276,32 +313,33 @@ bool CProfile::Save(const Lines& lines) const
     std::string tmp = target + ".tmp." + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
-    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        ::close(fd);
+        return failErrno();
+    auto discard = [&] {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
         ::unlink(tmp.c_str());
-        return false;
-    }
+        errno = error;
+        return failErrno();
+    };
+    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return discard();
     size_t done = 0;
     while (done < text.size()) {
         ssize_t w = ::write(fd, text.data() + done, text.size() - done);
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
+            return discard();
         }
         done += size_t(w);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    if (::fsync(fd) != 0)
+        return discard();
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 || ::rename(tmp.c_str(), target.c_str()) != 0)
+        return discard();
     return true;
 }
 

@@ -2,7 +2,8 @@
 // The private profile: an INI file of sections and keys, looked up without regard to case. Every
 // write rewrites the file atomically (temporary file and rename), so a crash never leaves half a file;
 // a symbolic link is followed to the file it names, and the file keeps its permission bits. Anything
-// but a regular file reads as empty.
+// but a regular file reads as empty and is never written through.
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,11 +39,18 @@ public:
     void BeginBatch();
     bool EndBatch();
 
+    // Told the first write that fails, with a line for the user; later failures are not told again
+    // (until SetPath). Runs on the writing thread with the profile locked. Without a hook the line
+    // goes to the debug output.
+    using SaveFailureHook = std::function<void(const std::string& text)>;
+    void SetSaveFailureHook(SaveFailureHook hook);
+
 private:
     using Lines = std::vector<std::string>;
     Lines Current() const;
     Lines Read() const; // m_lock held
     bool Save(const Lines& lines) const;
+    bool Rewrite(const Lines& lines, std::string& why) const;
     template <typename Edit>
     bool Modify(Edit edit);
 
@@ -52,6 +60,8 @@ private:
     Lines m_batchLines;
     bool m_batchDirty = false;
     mutable std::string m_notRegularReported; // the path last said to be no regular file
+    SaveFailureHook m_saveFailureHook;
+    mutable bool m_saveFailureTold = false;
 };
 
 // Collects the writes of one scope into one rewrite of the file.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace res {
 
@@ -224,6 +225,14 @@ const char* LoadString(UINT id)
         if (s.id == id)
             return s.text;
     return nullptr;
+}
+
+std::string FailedOpenFileText(int error)
+{
+    std::string text = LoadString(IDS_FAILED_OPEN_FILE);
+    if (error != 0)
+        text.append("\n").append(std::strerror(error));
+    return text;
 }
 
 std::span<const SMenuPopup* const> MenuBar(int resourceId)

@@ -4,6 +4,7 @@
 #include "platform/Types.h"
 
 #include <span>
+#include <string>
 
 namespace res {
 
@@ -83,6 +84,10 @@ constexpr UINT AFX_IDP_FAILED_TO_CREATE_DOC = 61700;
 
 // The string table; nullptr for an id it does not hold.
 const char* LoadString(UINT id);
+
+// The box for a file that does not open: IDS_FAILED_OPEN_FILE, then the system's reason for `error`
+// (an errno value) on a second line; the first line alone for 0.
+std::string FailedOpenFileText(int error);
 
 // A menu item; id 0 (with no text) is a separator. Menus do not nest: a pop-up is one menu of the
 // bar, and its items are all commands.

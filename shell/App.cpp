@@ -4,11 +4,16 @@
 #include "elements/DrawingElement.h"
 #include "logging/LogSettings.h"
 #include "platform/DebugOutput.h"
+#include "platform/Format.h"
 #include "platform/Profile.h"
 #include "ports/PortChoice.h"
+#include "ports/SerialSpeed.h"
 #include "resources/Resources.h"
 #include "shell/CommandLine.h"
 #include "shell/MsgTrace.h"
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -25,6 +30,28 @@ template <typename Fn>
 bool Ask(const Fn& fn)
 {
     return fn && fn();
+}
+
+void ToStandardError(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+// The default rate stands in for a profile "Baud" the serial port cannot take (empty, negative, not
+// offered), so that the user learns why rather than meeting a bare open failure.
+DWORD ProfileBaudRate(std::vector<std::string>& notes)
+{
+    constexpr DWORD kDefaultBaud = 19200;
+    const std::optional<std::string> text = theProfile().Find("CommSettings", "Baud");
+    if (!text)
+        return kDefaultBaud;
+    const int baud = theProfile().GetInt("CommSettings", "Baud", int(kDefaultBaud));
+    if (baud > 0 && serial::IsListedBaudRate(DWORD(baud)))
+        return DWORD(baud);
+    notes.push_back(Format("Baud=%s in the profile: not a listed baud rate; using %lu.", text->c_str(),
+                           static_cast<unsigned long>(kDefaultBaud)));
+    return kDefaultBaud;
 }
 
 } // namespace
@@ -44,6 +71,12 @@ CPelmoraApp::CPelmoraApp(SAppSeams seams, FrameFactory makeFrame)
 {
     g_app = this;
     CTemplateList::SetCurrent(&m_templates);
+    theProfile().SetSaveFailureHook([](const std::string& text) {
+        if (CPelmoraApp* app = Current())
+            app->TellSettingsNotSaved(text);
+        else
+            ToStandardError(text);
+    });
 }
 
 CPelmoraApp::~CPelmoraApp()
@@ -53,8 +86,10 @@ CPelmoraApp::~CPelmoraApp()
     m_templates.Clear();
     if (CTemplateList::Current() == &m_templates)
         CTemplateList::SetCurrent(nullptr);
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        theProfile().SetSaveFailureHook({});
+    }
 }
 
 BOOL CPelmoraApp::InitInstance(int argc, const char* const* argv)
@@ -97,7 +132,7 @@ BOOL CPelmoraApp::InitInstance(int argc, const char* const* argv)
     };
     // 10.
     thePortNumber = cmdInfo.m_port;
-    theBaudRate = DWORD(theProfile().GetInt("CommSettings", "Baud", 19200));
+    theBaudRate = ProfileBaudRate(notes);
     m_portSettingsRead = true;
     // 11.
     if (cmdInfo.m_portGiven) {
@@ -154,6 +189,16 @@ int CPelmoraApp::ExitInstance()
     return 0;
 }
 
+void CPelmoraApp::TellSettingsNotSaved(const std::string& text)
+{
+    if (m_mainWnd && !m_closing) {
+        OutputDebugString(text + "\n");
+        m_mainWnd->ShowStartupNote(text);
+    } else {
+        ToStandardError(text);
+    }
+}
+
 // ---- view kinds ----------------------------------------------------------------------------------
 
 BOOL CPelmoraApp::LookupViewKind(int id, std::string& key, std::string& description) const
@@ -191,6 +236,7 @@ void CPelmoraApp::OpenView(int id)
 
 void CPelmoraApp::SaveOpenWindows()
 {
+    m_closing = true;
     platform::CProfileBatch batch(theProfile());
     for (const SViewKind* k = theViewKindTable; k->key; ++k)
         theProfile().WriteInt("OpenWindows", k->key, IsViewOpen(k->id));

@@ -21,7 +21,7 @@ public:
     virtual std::string ConnectFromCommandLine() = 0;
     virtual std::string StartTextLog(const std::string& name) = 0;
     virtual std::string StartBinaryLog(const std::string& name) = 0;
-    // Start-up's notes, shown in the status bar.
+    // Start-up's notes, and later ones the user must see without a box, shown in the status bar.
     virtual void ShowStartupNote(const std::string& text) = 0;
     virtual void StartTimer(int port) = 0;
     virtual void ShowWindow() = 0;
@@ -63,6 +63,9 @@ public:
     void DestroyMainWindow();
     // "CommSettings" "Port" and "Baud", then the charting library released. Returns the exit code.
     int ExitInstance();
+    // The profile's first failed save: in the status bar and the debug output while the main window
+    // is up and not closing, on standard error otherwise (no window is left to show it).
+    void TellSettingsNotSaved(const std::string& text);
 
     IAppFrame* GetMainWnd() const { return m_mainWnd.get(); }
     CTemplateList& GetTemplates() { return m_templates; }
@@ -97,4 +100,5 @@ private:
     std::unique_ptr<IAppFrame> m_mainWnd;
     bool m_portSettingsRead = false;
     bool m_chartReferenced = false;
+    bool m_closing = false; // the open windows are saved: the main window is on its way out
 };

@@ -38,6 +38,17 @@ std::optional<int> ScanInt(const char* s)
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// "COM" alone, "COM:..." or "COM" and a number: other words that begin so ("COMMENT") are not it.
+bool IsPortOption(const std::string& upper)
+{
+    if (!StartsWith(upper, "COM"))
+        return false;
+    if (upper.size() == 3)
+        return true;
+    const char next = upper[3];
+    return next == ':' || (next >= '0' && next <= '9') || next == '-' || next == '+' || next == ' ' || next == '\t';
+}
+
 // A COM number, the playback buffer or USB: any other number opens nothing.
 bool IsPortNumber(int n) { return (n >= 1 && n <= kLastComPortNumber) || n == kMemoryPortNumber || n == kUsbPortNumber; }
 
@@ -62,7 +73,7 @@ void CCommandLineInfo_N::ParseParam(const char* param, BOOL flag, BOOL)
                 c = char(c - 'a' + 'A');
         // File names keep the case they were typed in: on Linux an upper-cased name is another file.
         const std::string original(param);
-        if (StartsWith(upper, "COM")) {
+        if (IsPortOption(upper)) {
             const size_t skip = upper.find("COM:") != std::string::npos ? 4 : 3;
             const auto v = ScanInt(upper.c_str() + std::min(skip, upper.size()));
             if (v && IsPortNumber(*v))

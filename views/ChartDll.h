@@ -1,7 +1,8 @@
 #pragma once
 // The program's binding to the charting library: loaded by name under a reference count, its ten
 // operations looked up by name, and forwarding functions through which every call goes. A library
-// that lacks any of the ten names counts as not loaded, so no call can go through a missing entry.
+// that lacks any of the ten names counts as not loaded, so no call can go through a missing entry;
+// a damaged file (one the loader would die mapping) is never handed to the loader.
 #include "chart/ChartApi.h"
 
 #include <string>

@@ -22,7 +22,7 @@ void CDebugLog::OnLogDebug(const SHost& host)
     if (host.refuseTaken && host.refuseTaken(m_file, name))
         return;
     if (!m_file.Open(name.c_str(), FALSE) && host.box)
-        host.box(res::LoadString(res::IDS_FAILED_OPEN_FILE));
+        host.box(res::FailedOpenFileText(m_file.LastError()));
 }
 
 std::string CDebugLog::LogLine(int n)

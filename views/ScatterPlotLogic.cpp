@@ -229,8 +229,9 @@ void CScatterPlotLogic::OnWriteToFile()
     CloseSampleFile();
     m_file = std::fopen(path.c_str(), "wb");
     if (!m_file) {
+        const int error = errno;
         m_fileName.clear();
-        m_form.MessageBox(res::LoadString(res::IDS_FAILED_OPEN_FILE), "", MB_ICONERROR);
+        m_form.MessageBox(res::FailedOpenFileText(error), "", MB_ICONERROR);
         return;
     }
     m_fileName = path;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,12 +153,14 @@ TEST_F(ProfileTest, AnythingButARegularFileReadsAsDefaultsWithOneDebugLine)
     struct SCase {
         const char* what;
         std::function<bool(const std::string&)> make;
+        const char* target = nullptr; // the file the rewrite would replace, when not the path
     };
     const SCase cases[] = {
         // Opened the ordinary way, a FIFO with no writer blocks the reader for ever.
         {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
         {"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
-        {"a link to a device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        {"a link to a device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+         "/dev/zero"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,7 +174,9 @@ TEST_F(ProfileTest, AnythingButARegularFileReadsAsDefaultsWithOneDebugLine)
         EXPECT_EQ(p.GetString("CommSettings", "Name", "none"), "none");
         EXPECT_FALSE(p.WriteInt("CommSettings", "Port", 3)) << "not replaced by a file of ours";
         platform::SetDebugOutputSink(std::move(previous));
-        EXPECT_EQ(debug, std::vector<std::string>{"profile " + path + " is not a regular file: defaults used\n"});
+        const std::string target = c.target ? c.target : path;
+        EXPECT_EQ(debug, (std::vector<std::string>{"profile " + path + " is not a regular file: defaults used\n",
+                                                   "Settings not saved: " + target + " (not a regular file).\n"}));
         struct stat st {};
         ASSERT_EQ(::lstat(path.c_str(), &st), 0);
         EXPECT_FALSE(S_ISREG(st.st_mode)) << "left as it was";
@@ -207,4 +212,74 @@ TEST_F(ProfileTest, ARewriteUpdatesALinksTargetAndKeepsThePermissionBits)
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(p.GetInt("S", "k", 0), 3);
+}
+
+TEST_F(ProfileTest, ALinkLoopIsNeverWrittenThrough)
+{
+    SetText("");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    const std::string other = dir + "/sub/other.ini";
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it names
+    };
+    const SCase cases[] = {
+        {"a link to itself", {{path, "pelmora.ini"}}},
+        {"two links naming each other", {{path, other}, {other, "pelmora.ini"}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [link, to] : c.links)
+            ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
+        std::vector<std::string> debug;
+        auto previous = platform::SetDebugOutputSink([&](std::string_view t) { debug.emplace_back(t); });
+        platform::CProfile p(path);
+        EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 2);
+        EXPECT_FALSE(p.WriteInt("CommSettings", "Port", 3));
+        platform::SetDebugOutputSink(std::move(previous));
+        ASSERT_EQ(debug.size(), 1u);
+        EXPECT_NE(debug[0].find("(Too many levels of symbolic links)"), std::string::npos) << debug[0];
+        for (const auto& [link, to] : c.links) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is still a link";
+            ASSERT_EQ(::unlink(link.c_str()), 0);
+        }
+    }
+}
+
+TEST_F(ProfileTest, AFailedSaveIsToldOnceUntilThePathChanges)
+{
+    // A regular file where the folder should be: no write can succeed, whoever runs the test.
+    const std::string blocker = dir + "/file";
+    std::ofstream(blocker) << "x";
+    const std::string unwritable = blocker + "/pelmora.ini";
+    platform::CProfile p(unwritable);
+    std::vector<std::string> told;
+    p.SetSaveFailureHook([&](const std::string& text) { told.push_back(text); });
+
+    EXPECT_FALSE(p.WriteInt("CommSettings", "Port", 3));
+    ASSERT_EQ(told, std::vector<std::string>{"Settings not saved: " + unwritable + " (Not a directory)."});
+    EXPECT_FALSE(p.WriteString("CommSettings", "Name", "x"));
+    {
+        platform::CProfileBatch batch(p);
+        p.WriteInt("CommSettings", "Baud", 9600);
+    }
+    EXPECT_EQ(told.size(), 1u) << "told once";
+
+    // A file that works writes silently; the next failure after a change of path is told again.
+    p.SetPath(path);
+    EXPECT_TRUE(p.WriteInt("CommSettings", "Port", 3));
+    p.SetPath(unwritable);
+    EXPECT_FALSE(p.WriteInt("CommSettings", "Port", 4));
+    EXPECT_EQ(told.size(), 2u);
+
+    // Without a hook the line goes to the debug output.
+    std::string debug;
+    auto previous = platform::SetDebugOutputSink([&](std::string_view t) { debug += t; });
+    platform::CProfile bare(unwritable);
+    EXPECT_FALSE(bare.WriteInt("CommSettings", "Port", 3));
+    EXPECT_FALSE(bare.WriteInt("CommSettings", "Port", 4));
+    platform::SetDebugOutputSink(std::move(previous));
+    EXPECT_EQ(debug, "Settings not saved: " + unwritable + " (Not a directory).\n");
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 using apptest::CFakeAppFrame;
 using apptest::CScopedProfile;
@@ -223,6 +224,79 @@ TEST_F(AppStartupTest, ExitCommandClosesTheMainWindow)
     EXPECT_TRUE(ui.m_enabled);
     EXPECT_TRUE(f.app->OnCommand(57665));
     EXPECT_EQ(f.log.back(), "Close");
+}
+
+TEST_F(AppStartupTest, AProfileBaudThePortCannotTakeGivesTheDefaultWithANote)
+{
+    for (const char* baud : {"", "-1", "0", "abc", "12345"}) {
+        SCOPED_TRACE(baud);
+        theProfile().WriteString("CommSettings", "Baud", baud);
+        theBaudRate = 4800;
+        std::string debug;
+        auto previous = platform::SetDebugOutputSink([&debug](std::string_view text) { debug += text; });
+        SFakeApp f;
+        const BOOL started = f.Start({"-COM:50"});
+        platform::SetDebugOutputSink(previous);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(theBaudRate, 19200u);
+        const std::string note = "Baud=" + std::string(baud) + " in the profile: not a listed baud rate; using 19200.";
+        EXPECT_NE(std::find(f.log.begin(), f.log.end(), "Note " + note), f.log.end()) << testing::PrintToString(f.log);
+        EXPECT_EQ(debug, note + "\n");
+    }
+}
+
+// A regular file where the profile's folder should be: no save succeeds, whoever runs the test.
+class AppSettingsNotSavedTest : public AppStartupTest {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(profile.Dir() + "/file") << "x";
+        unwritable = profile.Dir() + "/file/pelmora.ini";
+        theProfile().SetPath(unwritable);
+    }
+    std::string Told() const { return "Settings not saved: " + unwritable + " (Not a directory)."; }
+    static size_t Notes(const Log& log)
+    {
+        return size_t(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Note", 0) == 0; }));
+    }
+    std::string unwritable;
+};
+
+TEST_F(AppSettingsNotSavedTest, WhileRunningTheStatusBarAndTheDebugOutputTellItOnce)
+{
+    SFakeApp f;
+    ASSERT_TRUE(f.Start());
+    std::string debug;
+    auto previous = platform::SetDebugOutputSink([&debug](std::string_view text) { debug += text; });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(theProfile().WriteInt("Location", "Height", 12));
+    EXPECT_FALSE(theProfile().WriteInt("Location", "Height", 13));
+    f.app->SaveOpenWindows();
+    f.app->DestroyMainWindow();
+    f.app->ExitInstance();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    platform::SetDebugOutputSink(previous);
+    EXPECT_EQ(debug, Told() + "\n");
+    EXPECT_NE(std::find(f.log.begin(), f.log.end(), "Note " + Told()), f.log.end()) << testing::PrintToString(f.log);
+    EXPECT_EQ(Notes(f.log), 1u);
+    EXPECT_EQ(stderrText, "") << "told once";
+}
+
+TEST_F(AppSettingsNotSavedTest, AtExitStandardErrorTellsIt)
+{
+    SFakeApp f;
+    ASSERT_TRUE(f.Start());
+    std::string debug;
+    auto previous = platform::SetDebugOutputSink([&debug](std::string_view text) { debug += text; });
+    testing::internal::CaptureStderr();
+    f.app->SaveOpenWindows(); // the main window's close: no note there would be seen
+    f.app->DestroyMainWindow();
+    f.app->ExitInstance();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    platform::SetDebugOutputSink(previous);
+    EXPECT_EQ(stderrText, Told() + "\n");
+    EXPECT_EQ(debug, "");
+    EXPECT_EQ(Notes(f.log), 0u);
 }
 
 } // namespace

@@ -56,6 +56,7 @@ TEST_F(CommandLineTest, ArgumentListsFillTheFields)
         {{"-LOG:run.log"}, 5, FALSE, "run.log", "", FALSE},
         {{"-COM:999"}, 999, TRUE, "", "", FALSE},
         {{"file.txt", "-unknown", "-COM:1"}, 1, TRUE, "", "", FALSE},
+        {{"-COM"}, 5, TRUE, "", "", FALSE}, // the option without a number: connects to the saved port
     };
     for (const auto& c : cases) {
         auto info = Parse(c.args);
@@ -138,6 +139,24 @@ TEST_F(CommandLineTest, UnreadableOrOutOfRangeNumbersKeepTheOldValueAndSaySo)
     ASSERT_EQ(info.m_refusals.size(), 2u);
     EXPECT_EQ(info.m_refusals[0], "-LI:x: no log interval (0 to 3600 seconds); keeping 20.");
     EXPECT_TRUE(info.m_portGiven);
+}
+
+TEST_F(CommandLineTest, OnlyThePortOptionIsAPortOption)
+{
+    theProfile().WriteInt("CommSettings", "Port", 5);
+    // Words that merely begin with "COM" are unknown options: ignored, no note, no connection.
+    for (const char* arg : {"-COMMENT", "/compact", "-COMx:3", "-COM_3"}) {
+        SCOPED_TRACE(arg);
+        const auto info = Parse({arg});
+        EXPECT_FALSE(info.m_portGiven);
+        EXPECT_EQ(info.m_port, 5);
+        EXPECT_TRUE(info.m_refusals.empty()) << info.m_refusals.front();
+    }
+    // With them, the port option still works.
+    const auto info = Parse({"-COMMENT", "-COM7", "-Comfort"});
+    EXPECT_TRUE(info.m_portGiven);
+    EXPECT_EQ(info.m_port, 7);
+    EXPECT_TRUE(info.m_refusals.empty());
 }
 
 TEST_F(CommandLineTest, NoAutoConfigureSwitchesItOffAtOnce)

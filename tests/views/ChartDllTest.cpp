@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +131,62 @@ TEST_F(ChartDllTest, MissingFileIsExplained)
     CChartDllRef ref;
     EXPECT_FALSE(IsChartDllLoaded());
     EXPECT_NE(m_debug.find("Charting library not loaded: libpelmorachart-missing.so"), std::string::npos) << m_debug;
+}
+
+// The built library beside the test program.
+std::string BuiltLibrary()
+{
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(exe, size_t(n));
+    return path.erase(path.find_last_of('/') + 1) + kChartLibraryName;
+}
+
+// A damaged file is refused before the loader maps it: one line says why, and the program runs on
+// without the chart. (The loader maps a truncated library's segments past the end of the file and
+// dies of a bus error reading them.)
+TEST_F(ChartDllTest, DamagedLibraryIsRefusedBeforeLoading)
+{
+    std::ifstream in(BuiltLibrary(), std::ios::binary);
+    const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Cut where a disk that filled during an install might: the first 64 KiB are there, the
+    // library's later segments are not.
+    constexpr size_t kCut = 64 * 1024;
+    ASSERT_GT(library.size(), 2 * kCut);
+    std::string garbage(4096, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919u) >> 3);
+    testsupport::CTempDir dir;
+    ASSERT_TRUE(dir.Make("pelmora-chartdll"));
+    struct SCase {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    };
+    const SCase cases[] = {
+        {"a truncated copy", library.substr(0, kCut), "is damaged: segment "},
+        {"a copy cut inside its header", library.substr(0, 40), "is damaged: shorter than an ELF header"},
+        {"a file of garbage", garbage, "is damaged: no ELF header"},
+    };
+    int n = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_debug.clear();
+        // A file of its own each: one that got loaded stays mapped.
+        const std::string path = dir.Path() + "/" + std::to_string(++n) + kChartLibraryName;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        theChartDllFileName = path;
+        {
+            CChartDllRef ref;
+            EXPECT_FALSE(IsChartDllLoaded());
+            EXPECT_EQ(theChartDllRefCount, 1);
+        }
+        EXPECT_EQ(theChartDllRefCount, 0);
+        EXPECT_EQ(m_debug.rfind("Charting library not loaded: " + path + " " + c.why, 0), 0u) << m_debug;
+        EXPECT_EQ(std::count(m_debug.begin(), m_debug.end(), '\n'), 1) << "one line: " << m_debug;
+    }
 }
 
 // The library's drawing, through the binding.

@@ -142,7 +142,9 @@ TEST_F(DebugLogTest, CancelFailureAndFilesOfOtherLogs)
     Open(log, dir + "/no-such-folder/debug.log");
     EXPECT_FALSE(log.IsOpen());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Failed to open file.  Make sure that it is not open in another application.");
+    EXPECT_EQ(boxes[0], "Failed to open file.  Make sure that it is not open in another application.\n"
+                        "No such file or directory")
+        << "the system's reason on a second line";
 
     // The text log's file is refused, and left as it was.
     const std::string text = dir + "/data.log";

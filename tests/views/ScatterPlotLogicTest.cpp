@@ -413,6 +413,17 @@ TEST_F(ScatterFixture, SampleFileHoldsEveryPairInBothModes)
     EXPECT_TRUE(form.boxes.empty());
 }
 
+TEST_F(ScatterFixture, ASampleFileThatDoesNotOpenSaysWhyOnASecondLine)
+{
+    testsupport::CTempDir dir;
+    ASSERT_TRUE(dir.Make("scatter"));
+    form.chosenPath = dir.Path() + "/no/such/folder/samples.txt";
+    logic.OnInitialUpdate();
+    logic.OnWriteToFile();
+    EXPECT_EQ(form.boxes, Log{"Failed to open file.  Make sure that it is not open in another application.\n"
+                              "No such file or directory (error)"});
+}
+
 TEST_F(ScatterFixture, SampleFileFailuresShowOneBoxAndClose)
 {
     testsupport::CTempDir dir;
