@@ -6,8 +6,8 @@
 // byte 1 the clock step per chunk, byte 2 the extra calls, how often the age tick is raised and
 // (bit 7) whether the SBAS messages get a valid CRC; the rest is the received stream. Each input runs
 // twice from the program's start, through the plain reference scan and through the manager, and both
-// must leave the same behind. The message-80 frames then go through the SBAS decoder, twice: the
-// second time after a restart, so that the stored state is loaded back. With PELMORA_FUZZ_SEEDS=DIR
+// must leave the same behind. The message-80 frames then go through the SBAS decoder; with valid
+// CRCs a second time after a restart, so that the stored state is loaded back. With PELMORA_FUZZ_SEEDS=DIR
 // set, the first run writes a seed corpus of well-formed streams into DIR. The profile the SBAS
 // store writes lies in a folder of its own under PELMORA_FUZZ_PROFILES (else TMPDIR, else /tmp).
 #include "decode/BinFrame.h"
@@ -241,11 +241,14 @@ void ReadEverything()
     cursor = 0;
     theDataObjectBinaryMsg80.FeedWaasDecoder(cursor);
     ReadWaasState();
-    // A new start: the first message loads what the run before stored.
-    WaasClearState();
-    cursor = 0;
-    theDataObjectBinaryMsg80.FeedWaasDecoder(cursor);
-    ReadWaasState();
+    // A new start: the first message loads what the run before stored. Loading reads the profile
+    // once a word, so only inputs whose messages could have stored masks pay for it.
+    if (theSealSbas && access(theProfile().Path().c_str(), F_OK) == 0) {
+        WaasClearState();
+        cursor = 0;
+        theDataObjectBinaryMsg80.FeedWaasDecoder(cursor);
+        ReadWaasState();
+    }
 
     const CDataObjectDiag1& diag = theDataObjectDiag1;
     CheckDateText(diag.GetDateTimeText());
