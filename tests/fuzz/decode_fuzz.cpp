@@ -304,6 +304,15 @@ void WriteSeeds(const char* dir)
     write(0x20, 1, sbas, 0x80);
     write(7, 1, sbas, 0x80);
     write(0, 1, sbas);
+    // And what no GEO should send: bands and blocks beyond the tables, masks with every bit set.
+    std::vector<int> all;
+    for (int p = 0; p < 201; ++p)
+        all.push_back(p);
+    write(0, 1,
+          Cat({IgpMask(14, 3, all, 15).Frame(138, 200), IgpMask(8, 3, all).Frame(200, 201),
+               IonoDelays(12, 0, 3, values).Frame(138, 202), IonoDelays(8, 15, 3, values).Frame(200, 203),
+               PrnMask(all, 3).Frame(138, 204)}),
+          0x80);
 }
 
 void CheckFifoBetweenChunks()
