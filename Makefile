@@ -43,7 +43,10 @@ bench: configure
 	build/bin/debug_bench
 	build/bin/text_pane_bench
 
-# The decoder fuzz target (clang, its own build in build/fuzz) for FUZZ_SECONDS.
+# The decoder fuzz target (clang, its own build in build/fuzz) for FUZZ_SECONDS, FUZZ_JOBS compile
+# jobs and fuzzing processes, libFuzzer seed FUZZ_SEED (0: a new one).
 FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 2
+FUZZ_SEED ?= 0
 fuzz: deps
-	scripts/fuzz-run $(FUZZ_SECONDS)
+	scripts/fuzz-run -j $(FUZZ_JOBS) -s $(FUZZ_SEED) $(FUZZ_SECONDS)

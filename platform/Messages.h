@@ -28,7 +28,9 @@ public:
 };
 
 // Carries posted messages to the UI thread; Enqueue may be called from any thread and must not block
-// for long.
+// for long. PostMessage calls it with the window registry's lock held, so Enqueue must not call back
+// into this interface (PostMessage, DeliverMessage, RegisterWindow, UnregisterWindow, SetMessagePump)
+// nor run anything that may, such as a window's handler: it only stores the message.
 class CMessagePump {
 public:
     virtual ~CMessagePump() = default;

@@ -25,6 +25,8 @@ pelmora_test(decode_scan_tests
     LIBS decode_msgs receiver_sim_core)
 target_include_directories(decode_scan_tests PRIVATE ${PROJECT_SOURCE_DIR})
 
-# A short fuzz run in its own clang build; the build itself takes part of the time.
-add_test(NAME decode_fuzz_short COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz-run 60)
-set_tests_properties(decode_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz)
+# A short fuzz run in its own clang build: one compile job and one fuzzing process (about a minute
+# of one core to build, one to fuzz), with a fixed seed. The limit only ends a hung run: a loaded
+# machine may take many times as long to build.
+add_test(NAME decode_fuzz_short COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz-run -j 1 -s 1 60)
+set_tests_properties(decode_fuzz_short PROPERTIES TIMEOUT 1800 LABELS fuzz)

@@ -2,21 +2,28 @@
 // history entry and channel record of every decoder is read. Built by scripts/fuzz-run with clang
 // and -fsanitize=fuzzer,address,undefined.
 //
-// Input: byte 0 chooses the chunk sizes, byte 1 the clock step per chunk, byte 2 the extra calls and
-// how often the age tick is raised; the rest is the received stream. Each input runs twice from the
-// program's start, through the plain reference scan and through the manager, and both must leave
-// the same behind. With PELMORA_FUZZ_SEEDS=DIR set, the first run writes a seed
-// corpus of well-formed streams into DIR.
+// Input: byte 0 chooses the chunk sizes (bit 5: the ionosphere map extends beyond its points),
+// byte 1 the clock step per chunk, byte 2 the extra calls, how often the age tick is raised and
+// (bit 7) whether the SBAS messages get a valid CRC; the rest is the received stream. Each input runs
+// twice from the program's start, through the plain reference scan and through the manager, and both
+// must leave the same behind. The message-80 frames then go through the SBAS decoder; with valid
+// CRCs a second time after a restart, so that the stored state is loaded back. With PELMORA_FUZZ_SEEDS=DIR
+// set, the first run writes a seed corpus of well-formed streams into DIR. The profile the SBAS
+// store writes lies in a folder of its own under PELMORA_FUZZ_PROFILES (else TMPDIR, else /tmp).
 #include "decode/BinFrame.h"
 #include "decode/BinaryDecoders.h"
 #include "decode/ChanRecord.h"
 #include "decode/DataObjectMgr.h"
 #include "decode/DecoderGlobals.h"
 #include "decode/GpsTime.h"
+#include "decode/IonoGrid.h"
 #include "decode/MsgLayouts.h"
 #include "decode/TextDecoders.h"
+#include "decode/WaasDecoder.h"
 #include "platform/ByteSink.h"
+#include "platform/Profile.h"
 #include "platform/Ticks.h"
+#include "tests/support/SbasMessageBuilder.h"
 #include "tests/support/ScanReference.h"
 #include "tests/support/StreamBuilder.h"
 
@@ -26,11 +33,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 volatile double theSink = 0; // keeps the reads from being optimised away
+bool theSealSbas = false;      // this input's SBAS messages get a valid CRC
+std::string theProfileDir;     // the process's own, so the stored SBAS state starts empty per input
 
 void Check(bool condition, const char* what)
 {
@@ -58,6 +68,27 @@ struct CNullSink : CByteSink {
     }
 };
 
+// The frame with bits 226 .. 249 of its message set to the CRC of bits 0 .. 225 (computed bit by
+// bit, apart from the decoder's table) and its frame checksum made good again.
+std::vector<BYTE> Sealed(const BYTE* frame)
+{
+    BYTE payload[40];
+    std::memcpy(payload, frame + 8, sizeof payload);
+    DWORD words[8];
+    for (int k = 0; k < 8; ++k)
+        words[k] = le::U32(payload, 8 + 4 * std::size_t(k));
+    std::uint32_t crc = 0;
+    for (int b = 0; b < 226; ++b)
+        crc = sbas_test::Crc24qStep(crc, int(WaasGetBits(words, b, 1)));
+    words[7] = (words[7] & ~(DWORD(0xFFFFFF) << 6)) | (DWORD(crc) << 6);
+    le::PutU32(payload, 8 + 4 * 7, words[7]);
+    SWaasMessage message{};
+    std::memcpy(message.words, words, sizeof words);
+    message.bitCount = 256;
+    Check(WaasCheckCrc(message), "the decoder's CRC agrees with the bitwise one");
+    return MakeBinFrame(80, payload, 40);
+}
+
 void ReadWaasFrame(const BYTE* frame)
 {
     Check(CheckBinFrame(frame, 52), "a frame handed to the SBAS decoder is intact");
@@ -65,6 +96,34 @@ void ReadWaasFrame(const BYTE* frame)
     Use(layout::msg80::GpsSecond(frame));
     for (int k = 0; k < layout::msg80::kWordCount; ++k)
         Use(layout::msg80::Word(frame, k));
+    if (!theSealSbas) {
+        WaasProcessMessage(frame);
+        return;
+    }
+    const std::vector<BYTE> sealed = Sealed(frame);
+    Check(CheckBinFrame(sealed.data(), sealed.size()), "a sealed frame is intact");
+    WaasProcessMessage(sealed.data());
+}
+
+// Everything the SBAS decoder keeps, and the map's delays read from it.
+void ReadWaasState()
+{
+    const SWaasState& s = theWaasState;
+    Check(s.maskCount >= 0 && s.maskCount <= kWaasMaxMaskPrns, "the PRN mask within its table");
+    for (const auto& slot : s.igpMasks)
+        for (const SWaasIgpMask& m : slot)
+            Check(m.count >= 0 && m.count <= kWaasMaxIgps, "an IGP mask within its table");
+    for (int i = -1; i <= 72; ++i)
+        for (int j = -1; j <= 37; ++j)
+            Use(WaasGetIgpValue(i, j));
+    if (s.messageCounter == 0)
+        return;
+    for (double lat = -91.0; lat <= 91.0; lat += 6.1)
+        for (double lon = -181.0; lon <= 181.0; lon += 7.3) {
+            const double delay = WaasGetIonoDelay(lon, lat);
+            Check(delay == kWaasNoDelay || std::isfinite(delay), "a delay is a number");
+            Use(delay);
+        }
 }
 
 void ReadGpsRecord(const CChanRecordRef& r)
@@ -181,6 +240,15 @@ void ReadEverything()
     Check(cursor == theDataObjectBinaryMsg10.HistoryNext(), "the scatter cursor ends at history next");
     cursor = 0;
     theDataObjectBinaryMsg80.FeedWaasDecoder(cursor);
+    ReadWaasState();
+    // A new start: the first message loads what the run before stored. Loading reads the profile
+    // once a word, so only inputs whose messages could have stored masks pay for it.
+    if (theSealSbas && access(theProfile().Path().c_str(), F_OK) == 0) {
+        WaasClearState();
+        cursor = 0;
+        theDataObjectBinaryMsg80.FeedWaasDecoder(cursor);
+        ReadWaasState();
+    }
 
     const CDataObjectDiag1& diag = theDataObjectDiag1;
     CheckDateText(diag.GetDateTimeText());
@@ -203,10 +271,10 @@ void WriteSeeds(const char* dir)
 {
     using namespace streambuilder;
     int n = 0;
-    auto write = [&](BYTE chunkMode, BYTE clockStep, const Bytes& stream) {
+    auto write = [&](BYTE chunkMode, BYTE clockStep, const Bytes& stream, BYTE extra = 0) {
         const std::string path = std::string(dir) + "/seed-" + std::to_string(n++);
         if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            const BYTE head[3] = {chunkMode, clockStep, 0};
+            const BYTE head[3] = {chunkMode, clockStep, extra};
             std::fwrite(head, 1, sizeof head, f);
             std::fwrite(stream.data(), 1, stream.size(), f);
             std::fclose(f);
@@ -220,6 +288,31 @@ void WriteSeeds(const char* dir)
     write(4, 1, DiagLine({"259200", "1773", "1545", "0", "12-7", "6", "7", "8", "1F", "A0", "11", "12"}));
     for (int s = 0; s < 8; ++s)
         write(BYTE(s * 3), BYTE(s * 7), MixedStream(std::uint64_t(s + 1), 2000 + 1000 * size_t(s)));
+
+    // SBAS: a PRN mask, IGP masks of a middle and a polar band, and their delays, as one GEO sends.
+    using namespace sbas_test;
+    std::vector<int> positions;
+    for (int p = 0; p < 40; ++p)
+        positions.push_back(p * 5);
+    std::vector<std::uint32_t> values;
+    for (int k = 0; k < 15; ++k)
+        values.push_back(GridValue(10 + 7 * k, k % 16));
+    const Bytes sbas = Cat({PrnMask({1, 2, 5, 13, 31, 120, 138}, 1).Frame(138, 100),
+                            IgpMask(3, 2, positions).Frame(138, 101), IgpMask(9, 1, positions).Frame(138, 102),
+                            IonoDelays(3, 0, 2, values).Frame(138, 103), IonoDelays(3, 1, 2, values).Frame(138, 104),
+                            IonoDelays(9, 2, 1, values).Frame(138, 105)});
+    write(0x20, 1, sbas, 0x80);
+    write(7, 1, sbas, 0x80);
+    write(0, 1, sbas);
+    // And what no GEO should send: bands and blocks beyond the tables, masks with every bit set.
+    std::vector<int> all;
+    for (int p = 0; p < 201; ++p)
+        all.push_back(p);
+    write(0, 1,
+          Cat({IgpMask(14, 3, all, 15).Frame(138, 200), IgpMask(8, 3, all).Frame(200, 201),
+               IonoDelays(12, 0, 3, values).Frame(138, 202), IonoDelays(8, 15, 3, values).Frame(200, 203),
+               PrnMask(all, 3).Frame(138, 204)}),
+          0x80);
 }
 
 void CheckFifoBetweenChunks()
@@ -228,12 +321,28 @@ void CheckFifoBetweenChunks()
     Check(fifo.Count() < (theDataObjectMgr.GetActiveDecoder() ? 2 : 8), "the scan leaves the FIFO nearly empty");
 }
 
+void RemoveProfileDir()
+{
+    unlink(theProfile().Path().c_str());
+    rmdir(theProfileDir.c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (const char* dir = std::getenv("PELMORA_FUZZ_SEEDS"))
         WriteSeeds(dir);
+    // The SBAS store writes the profile: never the user's, and one per fuzzing process, in
+    // PELMORA_FUZZ_PROFILES (a memory file system spares the profile's syncs), else TMPDIR.
+    const char* base = std::getenv("PELMORA_FUZZ_PROFILES");
+    if (base == nullptr || *base == 0)
+        base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pelmora-fuzz-XXXXXX";
+    Check(mkdtemp(pattern.data()) != nullptr, "a folder for the profile");
+    theProfileDir = pattern;
+    theProfile().SetPath(theProfileDir + "/pelmora.ini");
+    std::atexit(&RemoveProfileDir);
     CDataObjectBinaryMsg80::SetWaasMessageHandler(&ReadWaasFrame);
     return 0;
 }
@@ -267,6 +376,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plan.clockStep = DWORD(data[1]) * 50; // up to 12.75 s: crosses every time window
     plan.ageTickEvery = (extra >> 4) & 7;
     plan.afterChunk = &CheckFifoBetweenChunks;
+
+    // Every input starts as the program does, with no stored SBAS state.
+    unlink(theProfile().Path().c_str());
+    WaasClearState();
+    theSealSbas = (extra & 0x80) != 0;
+    theIonoExtendMap = (chunkMode & 0x20) != 0;
 
     // The plain scan first; the manager's run is the one the calls below go on with.
     const std::string reference = scanreference::RunFromStart(true, stream, length, plan, clock);

@@ -2,18 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
 #include <thread>
 
-TEST(Ticks, RealClockMovesForward)
+namespace {
+
+// The monotonic clock in milliseconds, truncated to 32 bits as GetTickCount is.
+DWORD MonotonicMs()
 {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return DWORD(std::uint64_t(ts.tv_sec) * 1000u + std::uint64_t(ts.tv_nsec) / 1000000u);
+}
+
+// The real clock reads between two readings of the monotonic clock, however long the calls take.
+void ExpectRealClockBetweenMonotonicReadings()
+{
+    const DWORD before = MonotonicMs();
+    const DWORD tick = GetTickCount();
+    const DWORD after = MonotonicMs();
+    EXPECT_LE(DWORD(tick - before), DWORD(after - before)) << before << " " << tick << " " << after;
+}
+
+} // namespace
+
+TEST(Ticks, RealClockIsTheMonotonicClockInMilliseconds)
+{
+    ExpectRealClockBetweenMonotonicReadings();
     const DWORD a = GetTickCount();
     const DWORD b = GetTickCount();
-    EXPECT_LT(DWORD(b - a), 1000u);
+    EXPECT_LT(DWORD(b - a), 0x80000000u) << "never backwards";
 }
 
 TEST(Ticks, FakeClockAnswersWhileInstalledAndWrapsUnsigned)
 {
-    DWORD before;
     {
         platform::CFakeClock clock(0xFFFFFF00u);
         EXPECT_EQ(GetTickCount(), 0xFFFFFF00u);
@@ -21,9 +44,8 @@ TEST(Ticks, FakeClockAnswersWhileInstalledAndWrapsUnsigned)
         EXPECT_EQ(GetTickCount(), 0x100u);
         // Elapsed time across the wrap is still right in unsigned arithmetic.
         EXPECT_EQ(DWORD(GetTickCount() - 0xFFFFFF00u), 0x200u);
-        before = GetTickCount();
     }
-    EXPECT_NE(GetTickCount(), before) << "real clock back after the fake one is gone";
+    ExpectRealClockBetweenMonotonicReadings(); // the real clock is back after the fake one is gone
 }
 
 // Under a hold this thread reads the clock once, at its first call; nested holds keep that reading,

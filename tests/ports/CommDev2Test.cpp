@@ -254,8 +254,11 @@ TEST_F(CommDev2Test, ClosingTheMasterReportsTheDeviceLostOncePerOpen)
     char buf[16];
     EXPECT_EQ(port.Read(buf, sizeof buf), 0);
 
-    // The frame shuts the port; a new open reports a new loss, found this time by a write.
+    // The frame shuts the port, its reader with it: nothing more was posted for this open. A new
+    // open reports a new loss, found this time by a write.
     port.Shutdown();
+    pump.DrainAll();
+    EXPECT_EQ(frame.lost, 1);
     OpenPair();
     ASSERT_TRUE(OpenAt(frame, 19200));
     pty.CloseMaster();

@@ -100,7 +100,7 @@ TEST_F(UsbPortFrameTest, ReceiverStreamIsDecodedCommandsGoOutAndUnplugIsReported
     std::string got;
     while (got.size() < 4) {
         pollfd p{peer, POLLIN, 0};
-        ASSERT_GT(poll(&p, 1, 10000), 0);
+        ASSERT_GT(poll(&p, 1, 60000), 0);
         char buffer[16];
         const ssize_t n = read(peer, buffer, sizeof buffer);
         ASSERT_GT(n, 0);
@@ -112,7 +112,7 @@ TEST_F(UsbPortFrameTest, ReceiverStreamIsDecodedCommandsGoOutAndUnplugIsReported
     close(peer);
     peer = -1;
     ASSERT_TRUE(WaitFor([&] { return !window.boxes.empty(); }));
-    std::this_thread::sleep_for(50ms);
+    // The box's handler closed the port and joined its threads: whatever they posted is queued now.
     pump.DrainAll();
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "USB Disconnected From PC");

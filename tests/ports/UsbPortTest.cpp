@@ -4,6 +4,7 @@
 #include "platform/TestPump.h"
 #include "ports/UsbByteQueue.h"
 #include "ports/UsbPortTransport.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +31,18 @@ std::string Pattern(size_t size, unsigned seed)
     for (size_t i = 0; i < size; ++i)
         s[i] = static_cast<char>((i * 7 + (i >> 9) + seed) & 0xFF);
     return s;
+}
+
+// Polls `done` until it holds; false only when a hung test has waited a minute.
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (const auto end = std::chrono::steady_clock::now() + 60s;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
 }
 
 // The window the port posts to; it takes the bytes as the main frame does, one Read per WM_USB_DATA,
@@ -85,16 +99,12 @@ protected:
         if (fds[1] >= 0)
             close(fds[1]);
     }
-    // Drains the pump until `done` holds; false after 20 s.
-    bool PumpUntil(const std::function<bool()>& done)
+    bool PumpUntil(const std::function<bool()>& done) { return testsupport::PumpUntil(pump, done); }
+    // Bytes written to the port's end that nobody has read yet.
+    int Unread() const
     {
-        for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
-            pump.DrainAll();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
+        int n = -1;
+        return ioctl(fds[0], FIONREAD, &n) == 0 ? n : -1;
     }
     void Feed(const std::string& bytes)
     {
@@ -160,7 +170,8 @@ TEST_F(UsbPortTest, OverflowPausesReadingUntilBytesAreTaken)
     // 236 bytes free: less than a read, so the thread says so and waits.
     ASSERT_TRUE(PumpUntil([&] { return window.posted == 65300 && window.overflows >= 1; }));
     Feed(data.substr(65300));
-    std::this_thread::sleep_for(50ms);
+    // The paused thread reads nothing more, so the bytes wait in the socket.
+    EXPECT_EQ(Unread(), 1000);
     pump.DrainAll();
     EXPECT_EQ(window.posted, 65300u);
     EXPECT_EQ(window.overflows, 1);
@@ -184,14 +195,16 @@ TEST_F(UsbPortTest, DisconnectIsPostedOnceAndQueuedBytesStayReadable)
     close(fds[1]);
     fds[1] = -1;
     ASSERT_TRUE(PumpUntil([&] { return window.disconnects == 1; }));
-    std::this_thread::sleep_for(50ms);
-    pump.DrainAll();
-    EXPECT_EQ(window.disconnects, 1);
     EXPECT_FALSE(port->IsOpened());
     std::vector<char> buffer(2001);
     EXPECT_EQ(port->Read(buffer.data(), 2000), IUsbPort::kShortTransfer);
     EXPECT_EQ(port->LastCount(), 1000);
     EXPECT_EQ(std::string(buffer.data(), 1000), data);
+    // Once its threads are gone nothing more can be posted: what the window got is all there is.
+    window.port = nullptr;
+    port.reset();
+    pump.DrainAll();
+    EXPECT_EQ(window.disconnects, 1);
 }
 
 TEST_F(UsbPortTest, CommandsGoOutWholeAndInOrder)
@@ -204,29 +217,39 @@ TEST_F(UsbPortTest, CommandsGoOutWholeAndInOrder)
 
     // A slow reader makes partial writes and a full queue; every command still arrives whole.
     std::string sent, got;
+    std::mutex gotLock; // the reader appends while this thread waits for the count
     std::thread reader([&] {
         char buffer[700];
         while (true) {
             const ssize_t n = read(fds[1], buffer, sizeof buffer);
             if (n <= 0)
                 break;
-            got.append(buffer, static_cast<size_t>(n));
-            if (got.size() % 7 == 0)
-                std::this_thread::sleep_for(100us);
+            size_t size;
+            {
+                std::lock_guard lock(gotLock);
+                got.append(buffer, static_cast<size_t>(n));
+                size = got.size();
+            }
+            if (size % 7 == 0)
+                std::this_thread::sleep_for(100us); // a slow reader, so the queue fills
         }
     });
+    auto gotSize = [&] {
+        std::lock_guard lock(gotLock);
+        return got.size();
+    };
     for (unsigned i = 0; sent.size() < (1u << 20); ++i) {
         const std::string command = Pattern(1 + (i * 37) % 900, i);
-        int rc;
-        while ((rc = port->Write(command.data(), static_cast<int>(command.size()))) == IUsbPort::kShortTransfer)
-            std::this_thread::sleep_for(100us);
+        int rc = IUsbPort::kShortTransfer;
+        ASSERT_TRUE(WaitUntil([&] {
+            rc = port->Write(command.data(), static_cast<int>(command.size()));
+            return rc != IUsbPort::kShortTransfer;
+        })) << "the write queue never took command " << i;
         ASSERT_EQ(rc, 0);
         EXPECT_EQ(port->LastCount(), static_cast<int>(command.size()));
         sent += command;
     }
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end && got.size() < sent.size())
-        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(WaitUntil([&] { return gotSize() >= sent.size(); }));
     shutdown(fds[1], SHUT_RD);
     reader.join();
     EXPECT_EQ(got.size(), sent.size());
@@ -300,34 +323,32 @@ TEST(UsbPortStatusTest, WriteFailureSetsTheStatusButReceptionGoesOn)
         debug.clear();
         auto transport = std::make_unique<CFailingTransport>(Pattern(700, 4), c.err);
         CFailingTransport* fake = transport.get();
-        CUsbPort port(window.hwnd, std::move(transport));
-        window.port = &port;
+        auto port = std::make_unique<CUsbPort>(window.hwnd, std::move(transport));
+        window.port = port.get();
         window.received.clear();
-        EXPECT_EQ(port.ReadSize(), 512); // 256 rounded up to whole packets
+        EXPECT_EQ(port->ReadSize(), 512); // 256 rounded up to whole packets
 
-        ASSERT_EQ(port.Write("$JI\r", 4), 0);
-        for (auto end = std::chrono::steady_clock::now() + 10s; port.Status() == 0 && std::chrono::steady_clock::now() < end;)
-            std::this_thread::sleep_for(1ms);
-        EXPECT_EQ(port.Status(), c.status);
-        EXPECT_EQ(port.LastError(), static_cast<DWORD>(c.err));
+        ASSERT_EQ(port->Write("$JI\r", 4), 0);
+        EXPECT_TRUE(WaitUntil([&] { return port->Status() != 0; }));
+        EXPECT_EQ(port->Status(), c.status);
+        EXPECT_EQ(port->LastError(), static_cast<DWORD>(c.err));
         const int expectWrite = c.status < 0 ? c.status : 0;
-        EXPECT_EQ(port.Write("$JI\r", 4), expectWrite);
+        EXPECT_EQ(port->Write("$JI\r", 4), expectWrite);
         if (c.status > 0) {
             // It fails again, but says so only once.
-            for (auto end = std::chrono::steady_clock::now() + 10s; fake->writes < 2 && std::chrono::steady_clock::now() < end;)
-                std::this_thread::sleep_for(1ms);
+            EXPECT_TRUE(WaitUntil([&] { return fake->writes >= 2; }));
             EXPECT_GE(fake->writes.load(), 2);
         }
-        EXPECT_EQ(port.PurgeTx(), expectWrite);
+        EXPECT_EQ(port->PurgeTx(), expectWrite);
 
         fake->Give("tail");
-        for (auto end = std::chrono::steady_clock::now() + 10s; window.received.size() < 704 && std::chrono::steady_clock::now() < end;) {
-            pump.DrainAll();
-            std::this_thread::sleep_for(1ms);
-        }
+        EXPECT_TRUE(testsupport::PumpUntil(pump, [&] { return window.received.size() >= 704; }));
         EXPECT_EQ(window.received, Pattern(700, 4) + "tail");
-        EXPECT_EQ(port.PurgeRx(), 0);
-        EXPECT_TRUE(port.IsOpened());
+        EXPECT_EQ(port->PurgeRx(), 0);
+        EXPECT_TRUE(port->IsOpened());
+        // Its threads gone, everything it had to say has been said.
+        window.port = nullptr;
+        port.reset();
         std::lock_guard lock(debugLock);
         ASSERT_EQ(debug.size(), 1u);
         EXPECT_EQ(debug[0], "USB write failed. (err=" + (std::stringstream() << std::hex << c.err).str() + ")\n");

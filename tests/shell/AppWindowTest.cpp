@@ -38,7 +38,7 @@ namespace {
 template <typename Pred>
 bool SpinUntil(Pred done)
 {
-    return testsupport::SpinUntil(done, 10000, testsupport::EDeferredDeletes::kRun);
+    return testsupport::SpinUntil(done, 60000, testsupport::EDeferredDeletes::kRun);
 }
 
 // Stands in for a view class that a later piece builds.

@@ -396,20 +396,34 @@ TEST_F(MainFrameTest, PlaybackTakesEveryWaitingByteInOneNotification)
 
 namespace {
 
-// Hands each posted message to a hook at once, on the posting thread, instead of queueing it.
-class CHookPump : public CMessagePump {
+// Runs `nested` once, the first time the UI thread posts `message`, as if a nested message loop had
+// dispatched at that moment; what any other thread posts is dropped. Enqueue runs with the registry's
+// lock held and may not call back, so `nested` runs on a helper thread while the posting one waits for
+// it: the frame is still touched by one thread at a time, and a post that `nested` makes takes the
+// lock beside the posting thread's shared hold instead of re-entering it.
+class CNestedDispatchPump : public CMessagePump {
 public:
-    explicit CHookPump(std::function<void(const MSG&)> hook)
-        : m_hook(std::move(hook)), m_previous(platform::SetMessagePump(this))
+    CNestedDispatchPump(UINT message, std::function<void()> nested)
+        : m_message(message), m_nested(std::move(nested)), m_previous(platform::SetMessagePump(this))
     {
     }
-    ~CHookPump() override { platform::SetMessagePump(m_previous); }
-    CHookPump(const CHookPump&) = delete;
-    CHookPump& operator=(const CHookPump&) = delete;
-    void Enqueue(const MSG& msg) override { m_hook(msg); }
+    ~CNestedDispatchPump() override { platform::SetMessagePump(m_previous); }
+    CNestedDispatchPump(const CNestedDispatchPump&) = delete;
+    CNestedDispatchPump& operator=(const CNestedDispatchPump&) = delete;
+    void Enqueue(const MSG& msg) override
+    {
+        if (std::this_thread::get_id() != m_owner || m_ran || msg.message != m_message)
+            return;
+        m_ran = true;
+        std::thread(m_nested).join();
+    }
+    bool Ran() const { return m_ran; }
 
 private:
-    std::function<void(const MSG&)> m_hook;
+    const std::thread::id m_owner = std::this_thread::get_id();
+    const UINT m_message;
+    std::function<void()> m_nested;
+    bool m_ran = false; // the owner's thread only
     CMessagePump* m_previous;
 };
 
@@ -429,16 +443,14 @@ TEST_F(MainFrameTest, ANotificationDroppedWhileTheLoopRunsIsNotLost)
     const Bytes second = Msg99(2);
     bool nested = false;
     {
-        CHookPump hook([&](const MSG& msg) {
-            if (nested || msg.message != WM_DATAOBJECT_UPDATE)
-                return;
-            nested = true;
+        CNestedDispatchPump hook(WM_DATAOBJECT_UPDATE, [&] {
             producer.WriteSome(second.data(), second.size());
             frame->OnPlaybackData(0, 0);
         });
         const Bytes first = Msg99(1);
         ASSERT_EQ(producer.Write(first.data(), first.size(), false), first.size());
         frame->OnPlaybackData(0, 0);
+        nested = hook.Ran();
     }
     ASSERT_TRUE(nested);
     EXPECT_EQ(theDataObjectBinaryMsg99.StoredCount(), 2u) << "the running loop took the late bytes too";

@@ -450,7 +450,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainFrameSimTest, TheSimulatedReceiverIsIdentifiedWithinTenSeconds)
+TEST_F(MainFrameSimTest, TheSimulatedReceiverIsIdentifiedAndItsFixBecomesTheLocation)
 {
     CSimulatedReceiver sim(theProfile().Path(), 11);
     ASSERT_TRUE(sim.Started());
@@ -469,24 +469,27 @@ TEST_F(MainFrameSimTest, TheSimulatedReceiverIsIdentifiedWithinTenSeconds)
     frame->OnConnect();
     ASSERT_TRUE(frame->IsOpen()) << (window.boxes.empty() ? "" : window.boxes[0].text);
 
+    // The timer is fired once a second of the real clock, as the window's would be; how many calls
+    // it takes depends on the machine, so only a hung test ends at the limit.
     using Clock = std::chrono::steady_clock;
     const auto connected = Clock::now();
-    int ticks = 0;
-    double identifiedAfter = -1;
-    while (Clock::now() - connected < std::chrono::seconds(10)) {
+    int ticks = 0, identifiedAt = -1;
+    bool done = false;
+    while (!done && Clock::now() - connected < std::chrono::seconds(120)) {
         pump.DrainAll();
         if (Clock::now() - connected >= std::chrono::seconds(ticks + 1)) {
             frame->OnTimer(CMainFrame::kTimerId);
             ++ticks;
         }
-        if (identifiedAfter < 0 && !frame->GetUnitText().empty())
-            identifiedAfter = std::chrono::duration<double>(Clock::now() - connected).count();
-        if (identifiedAfter >= 0 && theUserLocation.loaded && theDataObjectBinaryMsg2.StoredCount() > 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (identifiedAt < 0 && !frame->GetUnitText().empty())
+            identifiedAt = ticks;
+        done = identifiedAt >= 0 && theUserLocation.loaded && theDataObjectBinaryMsg2.StoredCount() > 0;
+        if (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_GE(identifiedAfter, 0.0) << "not identified within 10 s";
-    std::printf("identified %.1f s after connecting (%d timer calls)\n", identifiedAfter, ticks);
+    ASSERT_GE(identifiedAt, 0) << "not identified after " << ticks << " timer calls";
+    ASSERT_TRUE(done) << "identified, but no fix or no message 2 after " << ticks << " timer calls";
+    std::printf("identified after %d timer calls\n", identifiedAt);
     EXPECT_EQ(frame->GetReplyText().rfind("$>JI,", 0), 0u);
     EXPECT_EQ(frame->GetUnitText().size(), 6u);
     EXPECT_DOUBLE_EQ(frame->GetArmVersion(), 5.4);

@@ -45,6 +45,7 @@ public:
     }
     void Close()
     {
+        m_behindMark.clear();
         CloseMaster();
         if (slave >= 0)
             close(slave);
@@ -73,11 +74,12 @@ public:
         Write(data.data(), data.size());
     }
 
-    // What the port sent, as the receiver's end sees it: `n` bytes, or fewer when 30 s pass first.
+    // What the port sent, as the receiver's end sees it: `n` bytes, or fewer when a hung test has
+    // waited a minute.
     std::string Read(std::size_t n)
     {
         std::string out;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (out.size() < n && std::chrono::steady_clock::now() < deadline) {
             pollfd p{master, POLLIN, 0};
             if (poll(&p, 1, 100) <= 0)
@@ -91,8 +93,44 @@ public:
         return out;
     }
 
+    // Everything written to the line before this call, as the receiver's end sees it. A mark written
+    // here on the slave comes out behind what any earlier write put there, so reading up to it needs
+    // no guess at how long the terminal layer takes; what follows the mark is kept for the next call.
+    std::string ReadWritten()
+    {
+        static const std::string kMark = "\x02pelmora-test-mark\x03";
+        std::string out;
+        out.swap(m_behindMark);
+        if (::write(slave, kMark.data(), kMark.size()) != ssize_t(kMark.size())) {
+            ADD_FAILURE() << "the mark could not be written";
+            return out;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::size_t at;
+        while ((at = out.find(kMark)) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{master, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[4096];
+            const ssize_t got = read(master, buf, sizeof buf);
+            if (got <= 0)
+                break;
+            out.append(buf, std::size_t(got));
+        }
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "the mark did not come out of the line";
+            return out;
+        }
+        m_behindMark = out.substr(at + kMark.size());
+        out.resize(at);
+        return out;
+    }
+
     int master = -1;
     int slave = -1;
+
+private:
+    std::string m_behindMark;
 };
 
 } // namespace testsupport

@@ -123,25 +123,38 @@ TEST(SimPty, AnswersTheIdentityQueryAndSendsMessage1OnceASecond)
     }
 }
 
-TEST(SimPty, LinksWritesTheProfileAndHangsUp)
+// The link and the profile entry stand once the terminal's path is printed, and the link goes
+// when the program ends, whether stopped or hanging up by itself. The link is read only while the
+// program is sure to run: a hang-up one second on may come before a busy machine gets to it.
+TEST(SimPty, LinksWritesTheProfileAndTakesTheLinkAlongWhenItEnds)
 {
-    testsupport::CTempDir temp;
-    ASSERT_TRUE(temp.Make("simpty"));
-    const std::string& dir = temp.Path();
-    const std::string link = dir + "/receiver";
-    const std::string ini = dir + "/pelmora.ini";
-    CSimProcess sim;
-    ASSERT_TRUE(sim.Start({"--link", link, "--profile", ini, "--com", "7", "--hangup", "1"}));
+    for (const bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "hanging up" : "stopped");
+        testsupport::CTempDir temp;
+        ASSERT_TRUE(temp.Make("simpty"));
+        const std::string& dir = temp.Path();
+        const std::string link = dir + "/receiver";
+        const std::string ini = dir + "/pelmora.ini";
+        std::vector<std::string> args = {"--link", link, "--profile", ini, "--com", "7"};
+        if (hangUp)
+            args.insert(args.end(), {"--hangup", "1"});
+        CSimProcess sim;
+        ASSERT_TRUE(sim.Start(args));
+        EXPECT_EQ(platform::CProfile(ini).GetString("ComPorts", "COM7", ""), link);
 
-    char target[256] = {};
-    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-    ASSERT_GT(n, 0);
-    EXPECT_EQ(std::string(target, std::size_t(n)), sim.Path());
-    EXPECT_EQ(platform::CProfile(ini).GetString("ComPorts", "COM7", ""), link);
-
-    // After the hang-up the program ends by itself and takes its link along.
-    EXPECT_EQ(sim.WaitExit(), 0);
-    EXPECT_NE(access(link.c_str(), F_OK), 0);
+        if (hangUp) {
+            EXPECT_EQ(sim.WaitExit(), 0) << "it ends by itself";
+        } else {
+            char target[256] = {};
+            const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+            ASSERT_GT(n, 0);
+            EXPECT_EQ(std::string(target, std::size_t(n)), sim.Path());
+            const int status = sim.Signal(SIGTERM);
+            ASSERT_TRUE(status != -1 && WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        EXPECT_NE(access(link.c_str(), F_OK), 0);
+    }
 }
 
 TEST(SimPty, RecordsSimulatedSecondsToAFile)

@@ -42,6 +42,8 @@
 namespace {
 
 using testsupport::SpinUntil;
+
+constexpr int kPatienceMs = 60000; // ends only a hung test
 using R = CViewRecvCmd;
 
 void FeedText(const std::string& s)
@@ -82,7 +84,7 @@ protected:
         }
         ASSERT_TRUE(CProgramApp::Start(args));
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, kPatienceMs));
     }
     template <class V>
     V* Open(UINT command)
@@ -94,24 +96,11 @@ protected:
         return child ? dynamic_cast<V*>(child->View()) : nullptr;
     }
     // What reached the receiver's end so far.
-    std::string Received()
-    {
-        std::string out;
-        for (;;) {
-            pollfd p{receiver.master, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0)
-                return out;
-            char buf[4096];
-            const ssize_t n = read(receiver.master, buf, sizeof buf);
-            if (n <= 0)
-                return out;
-            out.append(buf, std::size_t(n));
-        }
-    }
+    std::string Received() { return receiver.ReadWritten(); }
     void Focus(QWidget* w)
     {
         w->setFocus();
-        ASSERT_TRUE(SpinUntil([&] { return w->hasFocus(); }, 2000));
+        ASSERT_TRUE(SpinUntil([&] { return w->hasFocus(); }, kPatienceMs));
     }
     bool Enabled(UINT id)
     {
@@ -173,7 +162,7 @@ TEST_F(TextViewsTest, SendWritesThePortAndTheReplyShows)
 
     // The replies arrive through the decoders' notifications.
     FeedText("$CRMSK,1\r\n$>J4STRING,OK\r\n$>JOFF,OK\r\n");
-    EXPECT_TRUE(SpinUntil([&] { return reply->toPlainText() == "$>J4STRING,OK\n$>JOFF,OK\n"; }, 3000))
+    EXPECT_TRUE(SpinUntil([&] { return reply->toPlainText() == "$>J4STRING,OK\n$>JOFF,OK\n"; }, kPatienceMs))
         << reply->toPlainText().toStdString();
 
     // Text that Latin-1 cannot hold is refused, not sent with '?' in it.
@@ -271,11 +260,12 @@ TEST_F(TextViewsTest, TextViewPanesShowTheirDecodersLinesFromOpeningOn)
     EXPECT_EQ(Received().find("$JASC"), std::string::npos) << "the text view switches nothing";
     FeedText("$GPGGA,1\r\n$>JI,1\r\n$CRMSK,1\r\nY~RTCM\r\n$GPVTG,2\r\n");
     auto text = [&](int id) { return view->Control<QPlainTextEdit>(id)->toPlainText().toStdString(); };
-    ASSERT_TRUE(SpinUntil([&] { return text(CViewText::kIdNmea) == "$GPGGA,1\n$GPVTG,2\n"; }, 3000))
+    ASSERT_TRUE(SpinUntil([&] { return text(CViewText::kIdNmea) == "$GPGGA,1\n$GPVTG,2\n"; }, kPatienceMs))
         << text(CViewText::kIdNmea);
-    EXPECT_TRUE(SpinUntil([&] { return text(CViewText::kIdReplies) == "$>JI,1\n$CRMSK,1\n"; }, 3000))
+    EXPECT_TRUE(SpinUntil([&] { return text(CViewText::kIdReplies) == "$>JI,1\n$CRMSK,1\n"; }, kPatienceMs))
         << text(CViewText::kIdReplies);
-    EXPECT_TRUE(SpinUntil([&] { return text(CViewText::kIdRtcm) == "Y~RTCM\n"; }, 3000)) << text(CViewText::kIdRtcm);
+    EXPECT_TRUE(SpinUntil([&] { return text(CViewText::kIdRtcm) == "Y~RTCM\n"; }, kPatienceMs))
+        << text(CViewText::kIdRtcm);
 }
 
 TEST_F(TextViewsTest, TextViewPaneShowsWhatItsModelHolds)
@@ -347,7 +337,7 @@ TEST_F(TextViewsTest, StatisticsFieldsShowMessage97)
     FeedText("$RX,0,a\r\n");
     const auto frame = streambuilder::CPayload(97).U32(0, 222222).U16(4, 4).U16(6, 6).U16(8, 8).U16(10, 10).Frame();
     theDataObjectMgr.ProcessBytes(frame.data(), int(frame.size()));
-    ASSERT_TRUE(SpinUntil([&] { return field(1020) == "99.9999"; }, 3000)) << field(1020);
+    ASSERT_TRUE(SpinUntil([&] { return field(1020) == "99.9999"; }, kPatienceMs)) << field(1020);
     EXPECT_EQ(field(1021), "4");
     EXPECT_EQ(field(1022), "6");
     EXPECT_EQ(field(1023), "8");
@@ -357,7 +347,7 @@ TEST_F(TextViewsTest, StatisticsFieldsShowMessage97)
 
     const auto top = streambuilder::CPayload(97).U32(0, 0x80000000u).Frame();
     theDataObjectMgr.ProcessBytes(top.data(), int(top.size()));
-    EXPECT_TRUE(SpinUntil([&] { return field(1020) == "966367.6416"; }, 3000)) << field(1020);
+    EXPECT_TRUE(SpinUntil([&] { return field(1020) == "966367.6416"; }, kPatienceMs)) << field(1020);
 }
 
 TEST_F(TextViewsTest, StatisticsAsksForMessage97AndSwitchesItOffOnClosingOnlyWithAutoConfigure)
@@ -402,7 +392,8 @@ TEST_F(TextViewsTest, Screenshots)
     FeedText("$>JI,311,1,7,14122026,01/01/2026,01/01/2040,5.4,2.1\r\n");
     cmd->Control<QListWidget>(R::kIdHelpList)->setCurrentRow(9);
     window->MdiArea()->tileSubWindows();
-    SpinUntil([] { return false; }, 500);
+    QCoreApplication::sendPostedEvents(); // the tiling's layout, before the grab paints
+    QCoreApplication::processEvents();
     const QPixmap shot = window->grab();
     EXPECT_FALSE(shot.isNull());
     if (dir) {

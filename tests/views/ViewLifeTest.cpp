@@ -70,7 +70,7 @@ protected:
     {
         for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
             sub->close();
-        ASSERT_TRUE(testsupport::SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 10000,
+        ASSERT_TRUE(testsupport::SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 60000,
                                            testsupport::EDeferredDeletes::kRun));
     }
 };
@@ -147,7 +147,7 @@ TEST_F(ViewLifeTest, ChannelViewReopenedInOneTurnKeepsItsNewCells)
         cells.insert(CDrawChanBase::List().GetAt(i));
     EXPECT_EQ(cells.size(), size_t(16 * 13));
 
-    ASSERT_TRUE(testsupport::SpinUntil([&] { return oldView.isNull(); }, 10000, testsupport::EDeferredDeletes::kRun));
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return oldView.isNull(); }, 60000, testsupport::EDeferredDeletes::kRun));
     std::set<const void*> after;
     for (int i = 0; i < CDrawChanBase::List().GetSize(); ++i)
         after.insert(CDrawChanBase::List().GetAt(i));
