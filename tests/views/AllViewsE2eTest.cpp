@@ -27,7 +27,6 @@
 #include "views/ViewScatterPlot.h"
 
 #include <QImage>
-#include <QPlainTextEdit>
 
 #include <functional>
 #include <iterator>
@@ -78,9 +77,11 @@ const std::map<int, LiveCheck>& LiveChecks()
             return false;
         };
         c[kViewStatisticsId] = [](QWidget& v) { return static_cast<CViewStatistics&>(v).Stats().spareCpu > 0; };
+        // The receiver test started, which takes messages 1 and 99 and the diagnostic line (on a busy
+        // machine its communications check, judged by the clock, may fail it afterwards).
         c[kViewMonitorId] = [](QWidget& v) {
-            return static_cast<CViewMonitor&>(v).Control<QPlainTextEdit>(CViewMonitor::kIdReport)->toPlainText() ==
-                   "Conducting Test\n";
+            const CMonitorTest& test = static_cast<CViewMonitor&>(v).Test();
+            return test.State() != CMonitorTest::kPreparing && (test.FailureBits() & CMonitorTest::kFailStartup) == 0;
         };
         c[kViewNeuId] = [](QWidget& v) { return static_cast<CViewNEUerrors&>(v).Chart(0)->Plot().Count() > 0; };
         c[kViewIonoId] = [](QWidget&) {

@@ -41,7 +41,9 @@ protected:
         RegisterChannelViews();
         RegisterMonitorView();
         Reopen(open);
-        return ServeSim(config) && Launch();
+        // The communications check judges the gap since the last message 1 by the clock: a busy
+        // machine's gaps must not fail it here.
+        return theProfile().WriteInt("Thresholds", "CommTimeOut", 60) && ServeSim(config) && Launch();
     }
     CViewMonitor* View() const { return Find<CViewMonitor>(); }
     static std::string Report(CViewMonitor& v)

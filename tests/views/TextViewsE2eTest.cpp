@@ -108,7 +108,9 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
     EXPECT_EQ(std::vector<int>(asking.begin(), asking.begin() + 3), (std::vector<int>{1, 5, 9}));
     ASSERT_TRUE(sim->Sync());
     EXPECT_EQ(Count("$JBIN,97,1"), 1) << "an on-command only while message 97 does not flow";
-    EXPECT_EQ(stats->Control<QLineEdit>(1020)->text().toDouble(), stats->Stats().spareCpu);
+    // The field shows the latest value once the view has taken the message the decoder holds.
+    EXPECT_TRUE(SpinUntil([&] { return stats->Control<QLineEdit>(1020)->text().toDouble() == stats->Stats().spareCpu; }))
+        << stats->Control<QLineEdit>(1020)->text().toStdString() << " " << stats->Stats().spareCpu;
 
     // The receiver forgets message 97: a later asking call switches it on again.
     sim->Inject("$JBIN,97,0\r\n");
