@@ -190,17 +190,18 @@ TEST_F(ScatterAppTest, WithoutTheLibraryTheCommandIsDisabledAndTheViewWorksWitho
 
 // Whether the program has tried the library (its first start-up step): the library is mapped into
 // process `pid`, or the file of its standard error says it was not loaded.
-bool TriedTheLibrary(const std::string& pid, const std::string& errors)
+std::string FileText(const std::string& path)
 {
-    std::ifstream maps("/proc/" + pid + "/maps");
-    std::stringstream mapped;
-    mapped << maps.rdbuf();
-    if (mapped.str().find("libpelmorachart") != std::string::npos)
-        return true;
-    std::ifstream in(errors);
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    return text.str().find("Charting library not loaded") != std::string::npos;
+    return text.str();
+}
+
+bool TriedTheLibrary(const std::string& pid, const std::string& errors)
+{
+    return FileText("/proc/" + pid + "/maps").find("libpelmorachart") != std::string::npos ||
+           FileText(errors).find("Charting library not loaded") != std::string::npos;
 }
 
 // The program with the library beside it, and a lone copy of it elsewhere.
@@ -232,18 +233,15 @@ TEST(ScatterProcessTest, LoadFailureLineOnlyWithoutTheLibrary)
         const auto deadline = std::chrono::steady_clock::now() + CChildProcess::kPatience;
         while (!TriedTheLibrary(pid, errors) && child.Running() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(child.Running()) << "pelmora ended by itself";
+        ASSERT_TRUE(child.Running()) << "pelmora ended by itself: " << FileText(errors);
         ASSERT_TRUE(TriedTheLibrary(pid, errors)) << "pelmora never tried the library";
         const int status = child.Signal(SIGTERM);
         ASSERT_NE(status, -1);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        std::ifstream in(errors);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ(text.str().find("Charting library not loaded: libpelmorachart.so") != std::string::npos,
-                  c.expectLine)
-            << text.str();
+        const std::string text = FileText(errors);
+        EXPECT_EQ(text.find("Charting library not loaded: libpelmorachart.so") != std::string::npos, c.expectLine)
+            << text;
     }
 }
 

@@ -101,16 +101,26 @@ TEST_F(TableViewsE2eTest, OpenedFromTheirCommandsTheyFillAskAndSwitchOffWhatThey
         sim->Inject(std::string("$JBIN,") + k.id + ",1\r\n");
         const int slot = FindTableViewKind(k.templateId)->slot;
         ASSERT_TRUE(SpinUntil([&] { return theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE; }));
+        // "Flowing" means a message within the last seconds: what the view's first timer call saw
+        // is noted as the call begins (a busy machine may have let the message lapse by then, and
+        // then the view switched it on).
         const size_t opened = calls;
+        bool flowingAtFirstCall = false;
+        onCall = [&] {
+            if (calls == opened + 1)
+                flowingAtFirstCall = theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE;
+        };
         ASSERT_TRUE(app->OnCommand(k.command));
         EXPECT_TRUE(SpinUntil(k.filled)) << "filled";
-        // Its first timer call judged the message flowing.
         ASSERT_TRUE(SpinUntil([&] { return calls > opened; }));
+        onCall = nullptr;
         FrameOf(k.templateId)->close();
         ASSERT_TRUE(SpinUntil([&] { return FrameOf(k.templateId) == nullptr; }, testsupport::kHungMs,
                               testsupport::EDeferredDeletes::kRun));
         ASSERT_TRUE(sim->Sync()) << "what closing sent reached the receiver";
-        EXPECT_EQ(Count(off), std::strcmp(k.id, "98") == 0 ? 2 : 1);
+        const bool almanac = std::strcmp(k.id, "98") == 0;
+        EXPECT_EQ(Count(off), almanac || !flowingAtFirstCall ? 2 : 1)
+            << (flowingAtFirstCall ? "flowing at the first call" : "lapsed at the first call");
     }
     Quit();
 }
