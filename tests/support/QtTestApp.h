@@ -21,10 +21,13 @@ void EnsureQtApp(const char* programName)
 
 enum class EDeferredDeletes { kKeep, kRun };
 
+// What a wait allows before it gives up: long enough for a busy machine, only ending a hung test.
+inline constexpr int kHungMs = 60000;
+
 // Runs the event loop until `done` holds; false when `limitMs` passes first. kRun also deletes what
 // was handed to deleteLater(), as the application's own loop would between its turns.
 template <typename Pred>
-bool SpinUntil(Pred done, int limitMs = 10000, EDeferredDeletes deletes = EDeferredDeletes::kKeep)
+bool SpinUntil(Pred done, int limitMs = kHungMs, EDeferredDeletes deletes = EDeferredDeletes::kKeep)
 {
     QElapsedTimer t;
     t.start();

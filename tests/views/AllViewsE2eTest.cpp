@@ -1,5 +1,5 @@
 // Every view kind the program registers, in the whole application against the simulated receiver on
-// a pseudo-terminal: all of them reopened together from "OpenWindows" run for about ten seconds, each
+// a pseudo-terminal: all of them reopened together from "OpenWindows" run for ten timer calls, each
 // shown and painted, and live data reaching it where the receiver sends some unasked; then one after
 // the other from its View command, each closed again. The program quits normally after both (the
 // sanitizer build reports any fault of the views living side by side). With PELMORA_SCREENSHOT_ALL
@@ -26,9 +26,7 @@
 #include "views/ViewMonitor.h"
 #include "views/ViewScatterPlot.h"
 
-#include <QElapsedTimer>
 #include <QImage>
-#include <QPlainTextEdit>
 
 #include <functional>
 #include <iterator>
@@ -79,9 +77,11 @@ const std::map<int, LiveCheck>& LiveChecks()
             return false;
         };
         c[kViewStatisticsId] = [](QWidget& v) { return static_cast<CViewStatistics&>(v).Stats().spareCpu > 0; };
+        // The receiver test started, which takes messages 1 and 99 and the diagnostic line (on a busy
+        // machine its communications check, judged by the clock, may fail it afterwards).
         c[kViewMonitorId] = [](QWidget& v) {
-            return static_cast<CViewMonitor&>(v).Control<QPlainTextEdit>(CViewMonitor::kIdReport)->toPlainText() ==
-                   "Conducting Test\n";
+            const CMonitorTest& test = static_cast<CViewMonitor&>(v).Test();
+            return test.State() != CMonitorTest::kPreparing && (test.FailureBits() & CMonitorTest::kFailStartup) == 0;
         };
         c[kViewNeuId] = [](QWidget& v) { return static_cast<CViewNEUerrors&>(v).Chart(0)->Plot().Count() > 0; };
         c[kViewIonoId] = [](QWidget&) {
@@ -120,8 +120,8 @@ protected:
         CViewNEUerrors::SetLocationDialogRunner(nullptr);
     }
 
-    // The kind's view: shown, painted, and (waited for up to `limitMs`) fed.
-    void ExpectAlive(const SViewKind& k, int limitMs)
+    // The kind's view: shown, (waited for) fed, and painted.
+    void ExpectAlive(const SViewKind& k)
     {
         SCOPED_TRACE(k.key);
         auto* frame = dynamic_cast<CChildFrame*>(FrameOf(k.id));
@@ -131,10 +131,10 @@ protected:
         EXPECT_TRUE(frame->isVisible());
         EXPECT_TRUE(view->isVisible());
         EXPECT_FALSE(view->size().isEmpty());
-        EXPECT_TRUE(Painted(*view));
         if (auto check = LiveChecks().find(k.id); check != LiveChecks().end()) {
-            EXPECT_TRUE(SpinUntil([&] { return check->second(*view); }, limitMs)) << "no live data";
+            EXPECT_TRUE(SpinUntil([&] { return check->second(*view); })) << "no live data";
         }
+        EXPECT_TRUE(Painted(*view));
     }
 
     testsupport::SFreshUserLocation location;
@@ -150,15 +150,13 @@ TEST_F(AllViewsE2eTest, AllOpenTogetherFromOpenWindowsRunAndQuit)
     ASSERT_TRUE(Launch());
     EXPECT_EQ(size_t(window->MdiArea()->subWindowList().size()), kinds.size());
 
-    QElapsedTimer running;
-    running.start();
     for (const SViewKind* k : kinds)
-        ExpectAlive(*k, 10000);
-    SpinUntil([&] { return running.elapsed() >= 10000; }, 10000);
-    ShootTiled("PELMORA_SCREENSHOT_ALL", 2400, 1500, 500);
+        ExpectAlive(*k);
+    // Ten timer calls side by side: each view asked on calls 1, 5 and 9.
+    ASSERT_TRUE(SpinUntil([&] { return calls >= 10; }));
+    ShootTiled("PELMORA_SCREENSHOT_ALL", 2400, 1500);
     for (const SViewKind* k : kinds)
         EXPECT_NE(FrameOf(k->id), nullptr) << k->key << " still open";
-    EXPECT_FALSE(calls.empty());
     EXPECT_EQ(locationDialogs, 0);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     Quit();
@@ -172,11 +170,12 @@ TEST_F(AllViewsE2eTest, EachOpensFromItsCommandAndClosesInTurn)
     for (const SViewKind* k : kinds) {
         SCOPED_TRACE(k->key);
         // The ionosphere view's command waits for the receiver's identity.
-        ASSERT_TRUE(SpinUntil([&] { return CommandEnabled(k->command); }, 15000)) << "enabled";
+        ASSERT_TRUE(SpinUntil([&] { return CommandEnabled(k->command); })) << "enabled";
         ASSERT_TRUE(window->ExecuteCommand(k->command));
-        ExpectAlive(*k, 10000);
+        ExpectAlive(*k);
         FrameOf(k->id)->close();
-        EXPECT_TRUE(SpinUntil([&] { return FrameOf(k->id) == nullptr; }, 5000, testsupport::EDeferredDeletes::kRun))
+        EXPECT_TRUE(SpinUntil([&] { return FrameOf(k->id) == nullptr; }, testsupport::kHungMs,
+                              testsupport::EDeferredDeletes::kRun))
             << "closed";
     }
     EXPECT_EQ(locationDialogs, 0);

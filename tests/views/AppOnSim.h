@@ -1,9 +1,11 @@
 #pragma once
 // The fixture of the views' end-to-end tests: the application as the program starts it
 // (ProgramApp.h), on the simulated receiver served on a pseudo-terminal that the profile names
-// "COM44". Every timer call of the frame is noted in `calls` (after `onCall`, before the open views
-// are refreshed, as the program's window does). The decoders start afresh, so messages of an earlier
-// test never look flowing. Views are registered by each test: the kinds it needs.
+// "COM44". Every timer call of the frame is counted in `calls` and marked in the simulator's stream
+// (then `onCall` runs, then the open views are refreshed, as the program's window does), so each
+// command the simulator notes carries the number of the timer call it was written in. The decoders
+// start afresh, so messages of an earlier test never look flowing. Views are registered by each
+// test: the kinds it needs.
 #include "decode/DecoderGlobals.h"
 #include "shell/DocumentRefresh.h"
 #include "shell/MainFrame.h"
@@ -57,7 +59,9 @@ protected:
         if (!Start(std::move(args)))
             return false;
         window->Frame().SetViewRefresh([this](unsigned tick) {
-            calls.push_back(Clock::now());
+            ++calls;
+            if (sim)
+                sim->MarkCall();
             if (onCall)
                 onCall();
             RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick);
@@ -117,39 +121,30 @@ protected:
         return action && action->isEnabled();
     }
     int Count(const std::string& command) const { return sim->Count(command); }
+    // Waits for `n` more timer calls, and (with the simulator served) until it has taken in
+    // everything written before the last of them began: what shows that enough turns passed for
+    // something that would have happened. Deferred deletes run as in the application's own loop.
+    bool AwaitCalls(size_t n)
+    {
+        const size_t target = calls + n;
+        return SpinUntil([&] { return calls >= target && (!sim || sim->Marks() >= target); }, kHungMs,
+                         EDeferredDeletes::kRun);
+    }
     // With the environment variable `shotVariable` set: the views tiled in a window of that size are
-    // painted for `settleMs`, then the window is saved to the file it names.
-    void ShootTiled(const char* shotVariable, int width, int height, int settleMs)
+    // refreshed for `settleCalls` timer calls, then the window is saved to the file it names.
+    void ShootTiled(const char* shotVariable, int width, int height, size_t settleCalls = 2)
     {
         const char* shot = std::getenv(shotVariable);
         if (!shot)
             return;
         window->resize(width, height);
         window->MdiArea()->tileSubWindows();
-        SpinUntil([] { return false; }, settleMs);
+        AwaitCalls(settleCalls);
         window->grab().save(shot);
     }
 
-    // The number of timer calls from `from` up to `to`, both included.
-    size_t CallsBetween(Clock::time_point from, Clock::time_point to) const
-    {
-        size_t n = 0;
-        for (const Clock::time_point& c : calls)
-            n += c >= from && c <= to;
-        return n;
-    }
-    // The first timer call at or after `t`, waited for.
-    Clock::time_point FirstCallAfter(Clock::time_point t) const
-    {
-        SpinUntil([&] { return !calls.empty() && calls.back() >= t; }, 3000);
-        for (const Clock::time_point& c : calls)
-            if (c >= t)
-                return c;
-        return Clock::time_point::max();
-    }
-
     std::optional<CSimOnPty> sim;
-    std::vector<Clock::time_point> calls;
+    size_t calls = 0; // the frame's timer calls so far
     std::function<void()> onCall;
 };
 

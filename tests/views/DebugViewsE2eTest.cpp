@@ -17,7 +17,6 @@
 
 namespace {
 
-using testsupport::Clock;
 using testsupport::SpinUntil;
 
 class DebugViewsE2eTest : public testsupport::CAppOnSimTest {
@@ -55,15 +54,15 @@ TEST_F(DebugViewsE2eTest, DebugViewFillsLogsAndSwitchesTheLinesOffWhenClosed)
     window->UpdateCommandUI();
     EXPECT_TRUE(window->Action(res::ID_LOG_DEBUG)->isChecked()) << "checked while logging";
 
-    ASSERT_TRUE(SpinUntil([&] { return Count("$JASC,X,1") > 0; }, 3000)) << "asked for the debug lines";
+    ASSERT_TRUE(SpinUntil([&] { return Count("$JASC,X,1") > 0; })) << "asked for the debug lines";
     auto shown = [] {
         int n = 0;
         for (int i = 0; i < CDrawDebug::List().GetSize(); ++i)
             n += !theDataObjectDebug.GetLineText(CDrawDebug::List().GetAt(i)->GetLineIndex()).empty();
         return n;
     };
-    EXPECT_TRUE(SpinUntil([&] { return shown() >= 3; }, 8000)) << "the view fills";
-    EXPECT_TRUE(SpinUntil([&] { return testsupport::ReadFile(path).find("Msg-") != std::string::npos; }, 8000))
+    EXPECT_TRUE(SpinUntil([&] { return shown() >= 3; })) << "the view fills";
+    EXPECT_TRUE(SpinUntil([&] { return testsupport::ReadFile(path).find("Msg-") != std::string::npos; }))
         << "the log gets lines";
     EXPECT_EQ(Find<CViewDbgMsg>()->verticalScrollBar()->value(), 0) << "still at the top";
     if (const char* shot = std::getenv("PELMORA_SCREENSHOT_DEBUG_ALONE"))
@@ -75,7 +74,7 @@ TEST_F(DebugViewsE2eTest, DebugViewFillsLogsAndSwitchesTheLinesOffWhenClosed)
     window->UpdateCommandUI();
     EXPECT_FALSE(window->Action(res::ID_LOG_DEBUG)->isChecked());
     sub->close();
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,X,0") == 1; }, 3000, testsupport::EDeferredDeletes::kRun))
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,X,0") == 1; }, testsupport::kHungMs, testsupport::EDeferredDeletes::kRun))
         << "off on closing";
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     Quit();
@@ -84,28 +83,30 @@ TEST_F(DebugViewsE2eTest, DebugViewFillsLogsAndSwitchesTheLinesOffWhenClosed)
 TEST_F(DebugViewsE2eTest, HeadingViewAsksAtTheFourthCallFollowsAndSwitchesOff)
 {
     ASSERT_TRUE(Run());
-    SpinUntil([&] { return !calls.empty(); }, 3000);
-    const Clock::time_point opened = Clock::now();
+    ASSERT_TRUE(SpinUntil([&] { return calls > 0; }));
+    const size_t opened = calls;
     Choose(res::ID_VIEW_HEADING);
     QMdiSubWindow* sub = nullptr;
     CViewHeading* view = Find<CViewHeading>(&sub);
     ASSERT_NE(view, nullptr);
 
-    ASSERT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,1") > 0; }, 8000)) << "asked for the sentences";
-    const Clock::time_point vtg = sim->CommandAt("$JASC,GPVTG,1", opened);
-    const Clock::time_point hdt = sim->CommandAt("$JASC,HEHDT,1", opened);
-    EXPECT_LE(vtg, hdt) << "GPVTG first";
-    EXPECT_EQ(CallsBetween(opened, vtg), 4u) << "at the fourth timer call";
+    ASSERT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,1") > 0; })) << "asked for the sentences";
+    const size_t vtg = sim->Find("$JASC,GPVTG,1");
+    const size_t hdt = sim->Find("$JASC,HEHDT,1");
+    ASSERT_NE(vtg, sim->npos);
+    EXPECT_LT(vtg, hdt) << "GPVTG first";
+    EXPECT_EQ(sim->CallsOf("$JASC,GPVTG,1").front(), opened + 4) << "at the fourth timer call: " << sim->Transcript();
+    EXPECT_EQ(sim->CallsOf("$JASC,HEHDT,1").front(), opened + 4);
 
     // The simulator's heading swings about 90 degrees.
-    EXPECT_TRUE(SpinUntil([&] { return view->Compass().Heading() > 70.0 && view->Compass().Heading() < 110.0; }, 6000))
+    EXPECT_TRUE(SpinUntil([&] { return view->Compass().Heading() > 70.0 && view->Compass().Heading() < 110.0; }))
         << view->Compass().Heading();
     EXPECT_GT(view->Compass().Hold(), 0) << "the true heading holds the course off";
 
     sub->close();
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,0") == 1; }, 3000, testsupport::EDeferredDeletes::kRun));
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,0") == 1; }, testsupport::kHungMs, testsupport::EDeferredDeletes::kRun));
     EXPECT_EQ(Count("$JASC,GPVTG,0"), 1);
-    EXPECT_LE(sim->CommandAt("$JASC,GPVTG,0", opened), sim->CommandAt("$JASC,HEHDT,0", opened));
+    EXPECT_LT(sim->Find("$JASC,GPVTG,0"), sim->Find("$JASC,HEHDT,0")) << "GPVTG first";
     Quit();
 }
 
@@ -116,10 +117,11 @@ TEST_F(DebugViewsE2eTest, BothReopenFromOpenWindows)
     CViewHeading* heading = Find<CViewHeading>();
     ASSERT_NE(heading, nullptr);
     ASSERT_NE(Find<CViewDbgMsg>(), nullptr);
-    EXPECT_TRUE(SpinUntil([&] { return heading->Compass().Heading() > 0.0; }, 10000));
-    ShootTiled("PELMORA_SCREENSHOT_DEBUG", 1600, 900, 3000);
+    EXPECT_TRUE(SpinUntil([&] { return heading->Compass().Heading() > 0.0; }));
+    ShootTiled("PELMORA_SCREENSHOT_DEBUG", 1600, 900, 3);
     Quit();
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,0") == 1; }, 3000)) << "off on quitting";
+    ASSERT_TRUE(sim->Sync()) << "what quitting sent reached the receiver";
+    EXPECT_EQ(Count("$JASC,HEHDT,0"), 1) << "off on quitting: " << sim->Transcript();
     EXPECT_EQ(Count("$JASC,X,0"), 1) << sim->Transcript();
     EXPECT_EQ(Count("$JASC,GPVTG,0"), 1) << sim->Transcript();
 }

@@ -1,6 +1,6 @@
 // The ionosphere view in the whole application against the simulated receiver on a pseudo-terminal,
 // tried as a new user would: its command is enabled once the receiver is identified, the view
-// switches SBAS processing on ("$JBIN,80,1"), squares appear within seconds, the scale and the zone
+// switches SBAS processing on ("$JBIN,80,1"), squares appear, the scale and the zone
 // change the map, and closing sends "$JBIN,80,0". Restored at start-up with no port open, it shows no
 // box. With PELMORA_SCREENSHOT set, the view's frame is saved to that file with the default zone live.
 #include "elements/DrawIono.h"
@@ -73,21 +73,22 @@ TEST_F(IonoViewE2eTest, FromTheViewMenuToSquaresScaleZoneAndClose)
 
     // Enabled once the receiver answered "$JI" (it computes its own ionosphere).
     EXPECT_FALSE(CommandEnabled(res::ID_VIEW_IONO)) << "before the receiver is identified";
-    ASSERT_TRUE(SpinUntil([&] { return CommandEnabled(res::ID_VIEW_IONO); }, 15000));
+    ASSERT_TRUE(SpinUntil([&] { return CommandEnabled(res::ID_VIEW_IONO); }));
     ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_IONO));
     ASSERT_NE(IonoFrame(), nullptr);
     EXPECT_TRUE(window->Frame().IsProcessWaasOn());
-    EXPECT_TRUE(SpinUntil([&] { return got("$JBIN,80,1"); }, 5000));
+    EXPECT_TRUE(SpinUntil([&] { return got("$JBIN,80,1"); }));
     EXPECT_EQ(CDrawIono::List().GetSize(), 70 * 40);
 
-    // The simulator's grid covers about 10-60 N and 140-65 W: squares there within seconds.
-    // (bands 1 and 2, all their blocks).
-    ASSERT_TRUE(SpinUntil([] { return Squares(-140, -100) > 100 && Squares(-100, -65) > 100; }, 30000))
+    // The simulator's grid covers about 10-60 N and 140-65 W: squares there (bands 1 and 2, all
+    // their blocks).
+    ASSERT_TRUE(SpinUntil([] { return Squares(-140, -100) > 100 && Squares(-100, -65) > 100; }))
         << Squares(-140, -100) << " " << Squares(-100, -65);
-    EXPECT_TRUE(SpinUntil([] { return Squares(-75, -65) > 20; }, 30000)) << Squares(-75, -65);
-    SpinUntil([] { return false; }, 1500); // a paint or two more
-    if (const char* shot = std::getenv("PELMORA_SCREENSHOT"))
+    EXPECT_TRUE(SpinUntil([] { return Squares(-75, -65) > 20; })) << Squares(-75, -65);
+    if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
+        AwaitCalls(2); // refreshed with the squares
         IonoFrame()->grab().save(shot);
+    }
 
     CViewIono::SetDialogRunners(
         [](CIonoScaleDlg& d) {
@@ -108,7 +109,7 @@ TEST_F(IonoViewE2eTest, FromTheViewMenuToSquaresScaleZoneAndClose)
     EXPECT_EQ(theProfile().GetInt("IonoMapCoverage", "left", 0), -60);
 
     IonoFrame()->close();
-    EXPECT_TRUE(SpinUntil([&] { return got("$JBIN,80,0"); }, 5000));
+    EXPECT_TRUE(SpinUntil([&] { return got("$JBIN,80,0"); }));
     EXPECT_FALSE(window->Frame().IsProcessWaasOn());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
@@ -119,7 +120,8 @@ TEST_F(IonoViewE2eTest, RestoredAtStartUpWithNoPortItShowsNoBox)
     ASSERT_TRUE(Launch());
     ASSERT_NE(IonoFrame(), nullptr);
     EXPECT_TRUE(window->Frame().IsProcessWaasOn());
-    SpinUntil([] { return false; }, 500);
+    // Its asking calls 1 and 5 and a whole turn of the frame's duties.
+    ASSERT_TRUE(AwaitCalls(5));
     Quit();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }

@@ -14,14 +14,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <set>
 
 namespace {
 
-using testsupport::Clock;
 using testsupport::SpinUntil;
 
 // The on- and off-commands of the view's three slots.
@@ -43,7 +41,9 @@ protected:
         RegisterChannelViews();
         RegisterMonitorView();
         Reopen(open);
-        return ServeSim(config) && Launch();
+        // The communications check judges the gap since the last message 1 by the clock: a busy
+        // machine's gaps must not fail it here.
+        return theProfile().WriteInt("Thresholds", "CommTimeOut", 60) && ServeSim(config) && Launch();
     }
     CViewMonitor* View() const { return Find<CViewMonitor>(); }
     static std::string Report(CViewMonitor& v)
@@ -54,13 +54,15 @@ protected:
     // counted from `opened`, the frame's calls before the view was open).
     void Record(CViewMonitor& v)
     {
-        const size_t opened = calls.size();
-        v.Requests().SetRequestObserver([this, opened](int slot) { requests.emplace_back(calls.size() - opened, slot); });
+        const size_t opened = calls;
+        v.Requests().SetRequestObserver([this, opened](int slot) { requests.emplace_back(calls - opened, slot); });
     }
     void Shot()
     {
-        if (const char* shot = std::getenv("PELMORA_SCREENSHOT"))
+        if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
+            AwaitCalls(1); // painted after the last refresh
             window->grab().save(shot);
+        }
     }
 
     std::vector<std::pair<size_t, int>> requests; // (view's timer call, slot)
@@ -70,22 +72,21 @@ TEST_F(MonitorE2eTest, OpensFromItsCommandAsksOnCalls159ConductsAndSendsNothingO
 {
     ASSERT_TRUE(Run({}, {}));
     ASSERT_EQ(View(), nullptr) << "nothing opens at start-up";
-    ASSERT_TRUE(SpinUntil([&] { return calls.size() >= 2; }, 5000)) << "no timer call";
+    ASSERT_TRUE(SpinUntil([&] { return calls >= 2; })) << "no timer call";
 
     ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_MONITOR));
     CViewMonitor* view = View();
     ASSERT_NE(view, nullptr) << "the View command opens the test";
     Record(*view);
 
-    EXPECT_TRUE(SpinUntil([&] { return Report(*view) == "Conducting Test\n"; }, 10000)) << Report(*view);
+    EXPECT_TRUE(SpinUntil([&] { return Report(*view) == "Conducting Test\n"; })) << Report(*view);
     EXPECT_EQ(view->Lamp(CMonitorTest::kLampStatus)->lamp.colour, RGB(0, 255, 0));
     EXPECT_EQ(view->Lamp(CMonitorTest::kLampDiag)->lamp.colour, RGB(255, 0, 0));
     EXPECT_EQ(view->Lamp(CMonitorTest::kLampDiff)->lamp.colour, RGB(0, 255, 0));
-    SpinUntil([] { return false; }, 300); // painted
     Shot();
 
     // Nine calls and more: asked on 1, 5 and 9, each time for 3, 5, 34 in this order.
-    ASSERT_TRUE(SpinUntil([&] { return requests.size() >= 9 && requests.back().first >= 9; }, 15000));
+    ASSERT_TRUE(SpinUntil([&] { return requests.size() >= 9 && requests.back().first >= 9; }));
     std::vector<std::pair<size_t, int>> expected;
     for (size_t call : {1u, 5u, 9u})
         for (int slot : {kSlotMsg1, kSlotMsg99, kSlotDiag1})
@@ -93,25 +94,25 @@ TEST_F(MonitorE2eTest, OpensFromItsCommandAsksOnCalls159ConductsAndSendsNothingO
     const std::vector<std::pair<size_t, int>> first(requests.begin(), requests.begin() + 9);
     EXPECT_EQ(first, expected);
 
-    // At the receiver: each on-command at most once in 5 s, and none once its message flows.
-    std::map<std::string, std::vector<Clock::time_point>> ons;
+    // At the receiver (all that the ninth call wrote taken in): each on-command once, none once its
+    // message flows.
+    ASSERT_TRUE(AwaitCalls(1));
+    std::map<std::string, size_t> ons;
     for (const auto& c : sim->Commands())
         if (kOnCommands.count(c.text))
-            ons[c.text].push_back(c.at);
-    for (const auto& [text, times] : ons) {
-        EXPECT_EQ(times.size(), 1u) << text << ": the messages flowed after the first";
-        for (size_t i = 1; i < times.size(); ++i)
-            EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(5000)) << text;
-    }
+            ++ons[c.text];
+    for (const auto& [text, times] : ons)
+        EXPECT_EQ(times, 1u) << text << ": the messages flowed after the first. " << sim->Transcript();
     EXPECT_EQ(ons.count("$JBIN,99,1") + ons.count("$JASC,D1,1"), 2u) << "the view's own requests reached the receiver";
     EXPECT_FALSE(IconIsFailure(*window));
 
-    // Closing sends nothing for the view.
+    // Closing sends nothing for the view (nothing in two more timer calls, all they wrote taken in).
+    ASSERT_TRUE(sim->Sync());
     const size_t before = sim->Commands().size();
     QMdiSubWindow* sub = window->MdiArea()->subWindowList().front();
     sub->close();
-    ASSERT_TRUE(SpinUntil([&] { return View() == nullptr; }, 5000, testsupport::EDeferredDeletes::kRun));
-    SpinUntil([] { return false; }, 2500);
+    ASSERT_TRUE(SpinUntil([&] { return View() == nullptr; }, testsupport::kHungMs, testsupport::EDeferredDeletes::kRun));
+    ASSERT_TRUE(AwaitCalls(2));
     const auto after = sim->Commands();
     for (size_t i = before; i < after.size(); ++i) {
         EXPECT_EQ(kOffCommands.count(after[i].text), 0u) << after[i].text;
@@ -130,8 +131,8 @@ TEST_F(MonitorE2eTest, OpensAtStartUpAndFailsThePositionCheckWhenTheReceiverDrif
     EXPECT_EQ(Report(*view), "Preparing For Test\n");
     EXPECT_FALSE(IconIsFailure(*window));
 
-    EXPECT_TRUE(SpinUntil([&] { return Report(*view) == "Conducting Test\n"; }, 10000)) << Report(*view);
-    ASSERT_TRUE(SpinUntil([&] { return Report(*view).find("Failed") != std::string::npos; }, 30000))
+    EXPECT_TRUE(SpinUntil([&] { return Report(*view) == "Conducting Test\n"; })) << Report(*view);
+    ASSERT_TRUE(SpinUntil([&] { return Report(*view).find("Failed") != std::string::npos; }))
         << Report(*view);
     const std::string report = Report(*view);
     const std::string unit = window->Frame().GetUnitText();

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,39 +48,43 @@ TEST_F(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
     CViewNEUerrors* view = Find<CViewNEUerrors>();
     ASSERT_NE(view, nullptr) << "opened from \"OpenWindows\"";
 
-    // A point every 2 s of receiver time (message 1 comes at 1 Hz).
-    std::vector<double> times;
-    const bool enough = SpinUntil(
-        [&] {
-            if (view->Chart(0)->Plot().Count() > int(times.size()))
-                times.push_back(theNEUSaver.LastTime());
-            return times.size() >= 4;
-        },
-        30000);
-    ASSERT_TRUE(enough) << "points: " << times.size();
-    for (size_t i = 1; i < times.size(); ++i)
-        EXPECT_DOUBLE_EQ(times[i] - times[i - 1], 2.0) << i;
+    // A point every 2 s of receiver time (message 1 comes at 1 Hz): the points stored and the time
+    // of the last, as each turn of the loop sees them (a busy turn may see more than one new point).
+    std::vector<std::pair<int, double>> points;
+    const bool enough = SpinUntil([&] {
+        const int n = theNEUSaver.WriteIndex();
+        if (n > 0 && (points.empty() || points.back().first != n))
+            points.emplace_back(n, theNEUSaver.LastTime());
+        return view->Chart(0)->Plot().Count() >= 4 && !points.empty() && points.back().first - points.front().first >= 3;
+    });
+    ASSERT_TRUE(enough) << "points: " << view->Chart(0)->Plot().Count();
+    for (size_t i = 1; i < points.size(); ++i)
+        EXPECT_DOUBLE_EQ(points[i].second - points[i - 1].second, 2.0 * (points[i].first - points[i - 1].first)) << i;
     EXPECT_EQ(view->Chart(1)->Plot().Count(), view->Chart(0)->Plot().Count());
     EXPECT_EQ(view->Chart(2)->Plot().Count(), view->Chart(0)->Plot().Count());
 
     // The errors and the DOPs fill.
-    EXPECT_TRUE(SpinUntil([&] { return Field(*view, 1047) != "0.0000" && !Field(*view, 1047).empty(); }, 10000))
+    EXPECT_TRUE(SpinUntil([&] { return Field(*view, 1047) != "0.0000" && !Field(*view, 1047).empty(); }))
         << "H-DOP " << Field(*view, 1047);
     EXPECT_NE(Field(*view, 1043), "0.0000");
     EXPECT_NE(Field(*view, 1046), "0.0000");
     EXPECT_EQ(Field(*view, CViewNEUerrors::kIdUnits), "Meters x 1");
-    SpinUntil([] { return false; }, 1500);
-    if (const char* shot = std::getenv("PELMORA_SCREENSHOT"))
+    if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
+        AwaitCalls(2); // refreshed with what filled it
         window->grab().save(shot);
+    }
 
-    // Its OK button closes the view, and closing sends nothing.
+    // Its OK button closes the view, and closing sends nothing (seen once the receiver took in
+    // what was written up to the next timer call).
+    ASSERT_TRUE(sim->Sync());
     const size_t commandsBefore = sim->Commands().size();
     auto* ok = view->Control<QPushButton>(CViewNEUerrors::kIdOk);
     ASSERT_NE(ok, nullptr);
     ok->click();
-    ASSERT_TRUE(SpinUntil([&] { return Find<CViewNEUerrors>() == nullptr; }, 10000, testsupport::EDeferredDeletes::kRun));
+    ASSERT_TRUE(SpinUntil([&] { return Find<CViewNEUerrors>() == nullptr; }, testsupport::kHungMs,
+                          testsupport::EDeferredDeletes::kRun));
     EXPECT_EQ(theNEUSaver.GetView(), 0u);
-    SpinUntil([] { return false; }, 1000);
+    ASSERT_TRUE(AwaitCalls(1));
     const auto commands = sim->Commands();
     for (size_t i = commandsBefore; i < commands.size(); ++i)
         EXPECT_TRUE(commands[i].text.size() < 2 || commands[i].text.substr(commands[i].text.size() - 2) != ",0")
@@ -107,7 +112,7 @@ TEST_F(NEUErrorViewE2eTest, PlotsLiveReplaysAndReconfigures)
     EXPECT_EQ(view->Chart(0)->Plot().Title(), "North Error (m x 10)");
     EXPECT_EQ(Field(*view, CViewNEUerrors::kIdUnits), "Meters x 10");
     const int replayed = view->Chart(0)->Plot().Count();
-    EXPECT_TRUE(SpinUntil([&] { return view->Chart(0)->Plot().Count() > replayed; }, 10000)) << "goes on plotting";
+    EXPECT_TRUE(SpinUntil([&] { return view->Chart(0)->Plot().Count() > replayed; })) << "goes on plotting";
     EXPECT_EQ(locationDialogs, 0);
 
     CViewNEUerrors::SetGraphDialogRunner([](QWidget*) { return IDCANCEL; });

@@ -90,7 +90,7 @@ protected:
     void Shoot(const char* name)
     {
         if (const char* dir = std::getenv("PELMORA_SCREENSHOT_DIR")) {
-            SpinUntil([] { return false; }, 500);
+            AwaitCalls(1);
             window->grab().save(QString::fromStdString(std::string(dir) + "/" + name));
         }
     }
@@ -125,21 +125,21 @@ TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiv
     EXPECT_EQ(view->Logic().Chart()->parentWidget(), view->ChartFrame());
 
     // Filled: the read-outs show numbers and the chart got samples.
-    ASSERT_TRUE(SpinUntil([&] { return view->Logic().Readouts().iVariance != 0; }, 10000)) << "no samples";
+    ASSERT_TRUE(SpinUntil([&] { return view->Logic().Readouts().iVariance != 0; })) << "no samples";
     EXPECT_TRUE(Shows(view, 3, "GPSL1CA", "DATA"));
     EXPECT_FALSE(CSpyChartOps::floats[chartprop::kXData].empty());
     Shoot("scatter.png");
 
     Select(view, "5", "GALILEO_E5A", "PILOT");
-    EXPECT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }, 10000));
+    EXPECT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }));
     EXPECT_EQ(Count("$JPLOT,SCAT,GALILEO_E5A,5,PILOT"), 1);
 
     // Back to channel 3, whose tone runs at 3 cycles a block of 100 samples at 1 kHz: 30 Hz.
     Select(view, "3", "GPSL1CA", "DATA");
-    ASSERT_TRUE(SpinUntil([&] { return Shows(view, 3, "GPSL1CA", "DATA"); }, 10000));
+    ASSERT_TRUE(SpinUntil([&] { return Shows(view, 3, "GPSL1CA", "DATA"); }));
     view->findChild<QPushButton*>("id1092")->click();
     EXPECT_EQ(view->findChild<QPushButton*>("id1092")->text(), "Scatter Plot");
-    ASSERT_TRUE(SpinUntil([] { return CSpyChartOps::spectra >= 1; }, 25000)) << "no spectrum";
+    ASSERT_TRUE(SpinUntil([] { return CSpyChartOps::spectra >= 1; })) << "no spectrum";
     const auto& powers = CSpyChartOps::floats[chartprop::kYData];
     const auto& freqs = CSpyChartOps::floats[chartprop::kXData];
     ASSERT_EQ(powers.size(), 1024u);
@@ -152,10 +152,8 @@ TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiv
     for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
         if (dynamic_cast<CViewScatterPlot*>(sub->widget()))
             sub->close();
-    SpinUntil([] { return false; }, 200, testsupport::EDeferredDeletes::kRun);
-    EXPECT_EQ(View(), nullptr);
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JPLOT,SCAT,GPSL1CA,0") == 1; }, 3000))
-        << "the off-command on close";
+    EXPECT_TRUE(SpinUntil([&] { return View() == nullptr; }, testsupport::kHungMs, testsupport::EDeferredDeletes::kRun));
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JPLOT,SCAT,GPSL1CA,0") == 1; })) << "the off-command on close";
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -181,13 +179,29 @@ TEST_F(ScatterAppTest, WithoutTheLibraryTheCommandIsDisabledAndTheViewWorksWitho
     CViewScatterPlot* view = View();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Logic().Chart(), nullptr);
-    ASSERT_TRUE(SpinUntil([&] { return view->Logic().Readouts().iVariance != 0; }, 10000)) << "no samples";
+    ASSERT_TRUE(SpinUntil([&] { return view->Logic().Readouts().iVariance != 0; })) << "no samples";
     Select(view, "5", "GALILEO_E5A", "PILOT");
-    EXPECT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }, 10000));
+    EXPECT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }));
     EXPECT_EQ(Count("$JPLOT,SCAT,GPSL1CA,3,0"), 1);
     Shoot("nolibrary.png");
     EXPECT_EQ(CSpyChartOps::calls, 0);
     EXPECT_TRUE(boxes.empty());
+}
+
+// Whether the program has tried the library (its first start-up step): the library is mapped into
+// process `pid`, or the file of its standard error says it was not loaded.
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool TriedTheLibrary(const std::string& pid, const std::string& errors)
+{
+    return FileText("/proc/" + pid + "/maps").find("libpelmorachart") != std::string::npos ||
+           FileText(errors).find("Charting library not loaded") != std::string::npos;
 }
 
 // The program with the library beside it, and a lone copy of it elsewhere.
@@ -210,21 +224,24 @@ TEST(ScatterProcessTest, LoadFailureLineOnlyWithoutTheLibrary)
         }
         const std::string errors = dir.Path() + "/stderr.txt";
         CChildProcess child;
-        // The shell only redirects standard error, then becomes the program.
-        ASSERT_TRUE(child.Start("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", program, errors},
-                                {"XDG_CONFIG_HOME=" + dir.Path() + "/config", "QT_QPA_PLATFORM=offscreen"}));
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        ASSERT_TRUE(child.Running()) << "pelmora ended by itself";
+        // The shell tells its process id (the program's: it execs), only redirects standard error,
+        // then becomes the program.
+        std::string pid;
+        ASSERT_TRUE(child.Start("/bin/sh", {"-c", "echo $$; exec \"$0\" 2>\"$1\"", program, errors},
+                                {"XDG_CONFIG_HOME=" + dir.Path() + "/config", "QT_QPA_PLATFORM=offscreen"}, &pid));
+        // Signalled only once it has tried the library (its signal handling is in place by then).
+        const auto deadline = std::chrono::steady_clock::now() + CChildProcess::kPatience;
+        while (!TriedTheLibrary(pid, errors) && child.Running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(child.Running()) << "pelmora ended by itself: " << FileText(errors);
+        ASSERT_TRUE(TriedTheLibrary(pid, errors)) << "pelmora never tried the library";
         const int status = child.Signal(SIGTERM);
         ASSERT_NE(status, -1);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        std::ifstream in(errors);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_EQ(text.str().find("Charting library not loaded: libpelmorachart.so") != std::string::npos,
-                  c.expectLine)
-            << text.str();
+        const std::string text = FileText(errors);
+        EXPECT_EQ(text.find("Charting library not loaded: libpelmorachart.so") != std::string::npos, c.expectLine)
+            << text;
     }
 }
 

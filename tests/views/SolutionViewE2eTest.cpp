@@ -46,15 +46,14 @@ TEST_F(SolutionViewE2eTest, BothViewsOpenAskFillAndSendNothingWhenClosed)
     ASSERT_NE(FrameOf(kViewGpsId), nullptr) << "from \"OpenWindows\"";
     ASSERT_NE(FrameOf(kViewLBandId), nullptr) << "from \"OpenWindows\"";
 
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,1,1") > 0 && Count("$JASC,D1,1") > 0; }, 8000));
-    EXPECT_TRUE(SpinUntil([] { return GpsBox(0)->GetValue(0).rfind("45.", 0) == 0; }, 8000))
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,1,1") > 0 && Count("$JASC,D1,1") > 0; }));
+    EXPECT_TRUE(SpinUntil([] { return GpsBox(0)->GetValue(0).rfind("45.", 0) == 0; }))
         << "latitude: " << GpsBox(0)->GetValue(0);
     EXPECT_TRUE(SpinUntil([] { return GpsBox(3)->GetValue(1).find('(') != std::string::npos &&
-                                      GpsBox(3)->GetValue(1) != "0 (0)"; }, 8000))
+                                      GpsBox(3)->GetValue(1) != "0 (0)"; }))
         << GpsBox(3)->GetValue(1);
-    EXPECT_TRUE(SpinUntil([] { return LBandBox(1)->GetValue(0) != "-" && !LBandBox(2)->GetValue(0).empty(); }, 8000))
+    EXPECT_TRUE(SpinUntil([] { return LBandBox(1)->GetValue(0) != "-" && !LBandBox(2)->GetValue(0).empty(); }))
         << "L-band: " << LBandBox(1)->GetValue(0);
-    SpinUntil([] { return false; }, 1500); // a paint or two more
     if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
         // One above the other, each at its own size.
         window->resize(1000, 560);
@@ -66,16 +65,18 @@ TEST_F(SolutionViewE2eTest, BothViewsOpenAskFillAndSendNothingWhenClosed)
             sub->move(0, y);
             y += sub->height();
         }
-        SpinUntil([] { return false; }, 500);
+        AwaitCalls(2); // refreshed at their sizes
         window->grab().save(shot);
     }
 
-    // Closing sends no off-command.
+    // Closing sends no off-command (none in a timer call after, all it wrote taken in).
+    ASSERT_TRUE(sim->Sync());
     const size_t before = sim->Commands().size();
     FrameOf(kViewGpsId)->close();
     FrameOf(kViewLBandId)->close();
-    SpinUntil([] { return false; }, 1500, testsupport::EDeferredDeletes::kRun);
-    EXPECT_EQ(FrameOf(kViewGpsId), nullptr);
+    EXPECT_TRUE(SpinUntil([&] { return FrameOf(kViewGpsId) == nullptr && FrameOf(kViewLBandId) == nullptr; },
+                          testsupport::kHungMs, testsupport::EDeferredDeletes::kRun));
+    ASSERT_TRUE(AwaitCalls(1));
     const auto commands = sim->Commands();
     for (size_t i = before; i < commands.size(); ++i) {
         const std::string& c = commands[i].text;
@@ -87,7 +88,7 @@ TEST_F(SolutionViewE2eTest, BothViewsOpenAskFillAndSendNothingWhenClosed)
     ASSERT_TRUE(window->ExecuteCommand(res::ID_VIEW_LBAND));
     EXPECT_NE(FrameOf(kViewGpsId), nullptr);
     EXPECT_NE(FrameOf(kViewLBandId), nullptr);
-    EXPECT_TRUE(SpinUntil([] { return LBandBox(1)->GetValue(0) != "-"; }, 8000));
+    EXPECT_TRUE(SpinUntil([] { return LBandBox(1)->GetValue(0) != "-"; }));
 }
 
 TEST_F(SolutionViewE2eTest, NeuErrorsAgainstALocationAtTheAntenna)
@@ -114,9 +115,10 @@ TEST_F(SolutionViewE2eTest, NeuErrorsAgainstALocationAtTheAntenna)
         }
         return worst;
     };
-    ASSERT_TRUE(SpinUntil([&] { return errors() >= 0; }, 8000))
+    ASSERT_TRUE(SpinUntil([&] { return errors() >= 0; }))
         << "no errors shown: " << GpsBox(0)->GetValue(0) << "|" << GpsBox(1)->GetValue(0) << "|" << Count("$JBIN,1,1");
-    SpinUntil([] { return false; }, 1500);
+    // Refreshed from later positions too.
+    ASSERT_TRUE(AwaitCalls(2));
     EXPECT_LT(errors(), 10.0) << GpsBox(0)->GetValue(0) << " " << GpsBox(0)->GetValue(1) << " "
                               << GpsBox(0)->GetValue(2);
 }
@@ -130,14 +132,15 @@ TEST_F(SolutionViewE2eTest, WithoutAutoConfigureEachFocusSwitchAsksForAPosition)
     QMdiSubWindow* channel = FrameOf(kViewChannelId);
     ASSERT_TRUE(gps && channel);
     window->MdiArea()->setActiveSubWindow(channel);
-    ASSERT_TRUE(SpinUntil([&] { return Count("$JPOS") > 0; }, 3000));
-    SpinUntil([] { return false; }, 500);
+    ASSERT_TRUE(SpinUntil([&] { return Count("$JPOS") > 0; }));
+    // Whatever the activations wrote taken in.
+    ASSERT_TRUE(AwaitCalls(1));
     const int before = Count("$JPOS");
     window->MdiArea()->setActiveSubWindow(gps);
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JPOS") == before + 1; }, 3000)) << "to the GPS view";
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JPOS") == before + 1; })) << "to the GPS view";
     window->MdiArea()->setActiveSubWindow(channel);
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JPOS") == before + 2; }, 3000)) << "away from it";
-    SpinUntil([] { return false; }, 500);
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JPOS") == before + 2; })) << "away from it";
+    ASSERT_TRUE(AwaitCalls(1));
     EXPECT_EQ(Count("$JPOS"), before + 2);
     EXPECT_EQ(Count("$JBIN,1,1"), 0) << "Auto Configure is off";
 }

@@ -1,6 +1,6 @@
 // The other channel views and the almanac view in the whole application against the simulated
 // receiver on a pseudo-terminal: opened from their View commands and from "OpenWindows" at start-up,
-// each fills within a few seconds, asks for its message on the first timer call, and on closing
+// each fills, asks for its message on its first timer call, and on closing
 // (or quitting) sends the off-command when it switched the message on, never when the message
 // flowed before, and always for the almanac. With PELMORA_SCREENSHOT_TABLES set, the six views
 // tiled are saved to that file.
@@ -20,7 +20,6 @@
 
 namespace {
 
-using testsupport::Clock;
 using testsupport::SpinUntil;
 
 // Any data row of column 1 showing a value (not the dashes, nor the empty text before a first update).
@@ -82,18 +81,15 @@ TEST_F(TableViewsE2eTest, OpenedFromTheirCommandsTheyFillAskAndSwitchOffWhatThey
         SCOPED_TRACE(k.name);
         const std::string on = std::string("$JBIN,") + k.id + ",1";
         const std::string off = std::string("$JBIN,") + k.id + ",0";
-        const Clock::time_point opened = Clock::now();
+        const size_t opened = calls;
         ASSERT_TRUE(app->OnCommand(k.command));
         QMdiSubWindow* sub = FrameOf(k.templateId);
         ASSERT_NE(sub, nullptr);
-        ASSERT_TRUE(SpinUntil([&] { return sim->CommandAt(on, opened) != Clock::time_point::max(); }, 3000)) << "asked";
-        EXPECT_TRUE(SpinUntil(k.filled, 6000)) << "filled";
-        const Clock::time_point firstCall = FirstCallAfter(opened);
-        const Clock::time_point asked = sim->CommandAt(on, opened);
-        EXPECT_GE(asked, firstCall);
-        EXPECT_LT(asked - firstCall, std::chrono::milliseconds(900)) << "asked on the first timer call";
+        ASSERT_TRUE(SpinUntil([&] { return Count(on) > 0; })) << "asked";
+        EXPECT_TRUE(SpinUntil(k.filled)) << "filled";
+        EXPECT_EQ(sim->CallsOf(on).front(), opened + 1) << "asked on the first timer call: " << sim->Transcript();
         sub->close();
-        EXPECT_TRUE(SpinUntil([&] { return Count(off) == 1; }, 2000, testsupport::EDeferredDeletes::kRun))
+        EXPECT_TRUE(SpinUntil([&] { return Count(off) == 1; }, testsupport::kHungMs, testsupport::EDeferredDeletes::kRun))
             << "off on closing";
         EXPECT_EQ(FrameOf(k.templateId), nullptr);
     }
@@ -104,15 +100,27 @@ TEST_F(TableViewsE2eTest, OpenedFromTheirCommandsTheyFillAskAndSwitchOffWhatThey
         const std::string off = std::string("$JBIN,") + k.id + ",0";
         sim->Inject(std::string("$JBIN,") + k.id + ",1\r\n");
         const int slot = FindTableViewKind(k.templateId)->slot;
-        ASSERT_TRUE(SpinUntil([&] { return theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE; }, 3000));
-        const Clock::time_point opened = Clock::now();
+        ASSERT_TRUE(SpinUntil([&] { return theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE; }));
+        // "Flowing" means a message within the last seconds: what the view's first timer call saw
+        // is noted as the call begins (a busy machine may have let the message lapse by then, and
+        // then the view switched it on).
+        const size_t opened = calls;
+        bool flowingAtFirstCall = false;
+        onCall = [&] {
+            if (calls == opened + 1)
+                flowingAtFirstCall = theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE;
+        };
         ASSERT_TRUE(app->OnCommand(k.command));
-        EXPECT_TRUE(SpinUntil(k.filled, 6000)) << "filled";
-        FirstCallAfter(opened);
-        SpinUntil([] { return false; }, 200);
+        EXPECT_TRUE(SpinUntil(k.filled)) << "filled";
+        ASSERT_TRUE(SpinUntil([&] { return calls > opened; }));
+        onCall = nullptr;
         FrameOf(k.templateId)->close();
-        SpinUntil([] { return false; }, 500, testsupport::EDeferredDeletes::kRun);
-        EXPECT_EQ(Count(off), std::strcmp(k.id, "98") == 0 ? 2 : 1);
+        ASSERT_TRUE(SpinUntil([&] { return FrameOf(k.templateId) == nullptr; }, testsupport::kHungMs,
+                              testsupport::EDeferredDeletes::kRun));
+        ASSERT_TRUE(sim->Sync()) << "what closing sent reached the receiver";
+        const bool almanac = std::strcmp(k.id, "98") == 0;
+        EXPECT_EQ(Count(off), almanac || !flowingAtFirstCall ? 2 : 1)
+            << (flowingAtFirstCall ? "flowing at the first call" : "lapsed at the first call");
     }
     Quit();
 }
@@ -126,17 +134,18 @@ TEST_F(TableViewsE2eTest, ReopenedAtStartUpFilledTiledAndSwitchedOffOnQuitting)
     for (const SKind& k : Kinds())
         ASSERT_NE(FrameOf(k.templateId), nullptr) << k.name;
     for (const SKind& k : Kinds())
-        EXPECT_TRUE(SpinUntil(k.filled, 8000)) << k.name;
-    ASSERT_FALSE(calls.empty());
+        EXPECT_TRUE(SpinUntil(k.filled)) << k.name;
+    ASSERT_GT(calls, 0u);
     for (const SKind& k : Kinds())
-        ASSERT_TRUE(SpinUntil([&] { return Count(std::string("$JBIN,") + k.id + ",1") > 0; }, 3000)) << k.name;
+        ASSERT_TRUE(SpinUntil([&] { return Count(std::string("$JBIN,") + k.id + ",1") > 0; })) << k.name;
     for (const SKind& k : Kinds()) {
-        const Clock::time_point asked = sim->CommandAt(std::string("$JBIN,") + k.id + ",1", calls.front());
-        EXPECT_LT(asked - calls.front(), std::chrono::milliseconds(900)) << k.name << " asks on the first call";
+        const std::vector<size_t> asked = sim->CallsOf(std::string("$JBIN,") + k.id + ",1");
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), 1u) << k.name << " asks on the first call: " << sim->Transcript();
     }
-    ShootTiled("PELMORA_SCREENSHOT_TABLES", 2200, 1300, 2500);
+    ShootTiled("PELMORA_SCREENSHOT_TABLES", 2200, 1300, 3);
     Quit();
-    SpinUntil([] { return false; }, 500, testsupport::EDeferredDeletes::kRun);
+    ASSERT_TRUE(sim->Sync()) << "what quitting sent reached the receiver";
     for (const SKind& k : Kinds())
         EXPECT_EQ(Count(std::string("$JBIN,") + k.id + ",0"), 1) << k.name << " off on quitting";
 }

@@ -66,47 +66,55 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
     Type("$JI");
     auto* reply = Find<CViewRecvCmd>()->Control<QPlainTextEdit>(CViewRecvCmd::kIdReply);
     const std::string identity = receiver_sim::CSimReceiver(receiver_sim::SSimConfig{}).IdentityReply();
-    EXPECT_TRUE(SpinUntil([&] { return reply->toPlainText().toStdString().find(identity) != std::string::npos; }, 5000))
+    EXPECT_TRUE(SpinUntil([&] { return reply->toPlainText().toStdString().find(identity) != std::string::npos; }))
         << reply->toPlainText().toStdString();
     EXPECT_GE(Count("$JI"), 1);
     EXPECT_EQ(window->Status2Text(0), "Message Sent");
 
-    // Nothing switched the NMEA and RTCM outputs on: their panes stay empty.
-    SpinUntil([] { return false; }, 1500);
+    // Nothing switched the NMEA and RTCM outputs on: their panes stay empty for two more timer calls
+    // of the receiver's other data.
+    ASSERT_TRUE(AwaitCalls(2));
     EXPECT_EQ(Pane(CViewText::kIdNmea), "");
     EXPECT_EQ(Pane(CViewText::kIdRtcm), "");
     EXPECT_NE(Pane(CViewText::kIdReplies).find(identity), std::string::npos);
 
     Type("$JASC,GPGGA,1");
     Type("$JASC,RTCM,1");
-    EXPECT_TRUE(SpinUntil([&] { return Pane(CViewText::kIdNmea).find("$GPGGA,") != std::string::npos; }, 5000));
-    EXPECT_TRUE(SpinUntil([&] { return !Pane(CViewText::kIdRtcm).empty(); }, 5000));
-    EXPECT_TRUE(SpinUntil([&] { return reply->toPlainText().contains("$>JASC,RTCM,1,OK"); }, 5000))
+    EXPECT_TRUE(SpinUntil([&] { return Pane(CViewText::kIdNmea).find("$GPGGA,") != std::string::npos; }));
+    EXPECT_TRUE(SpinUntil([&] { return !Pane(CViewText::kIdRtcm).empty(); }));
+    EXPECT_TRUE(SpinUntil([&] { return reply->toPlainText().contains("$>JASC,RTCM,1,OK"); }))
         << reply->toPlainText().toStdString();
     Type("$JASC,GPGGA,0");
     Type("$JASC,RTCM,0");
-    SpinUntil([] { return false; }, 1500);
+    // The receiver's replies come after the last lines it sent; then three timer calls bring none.
+    EXPECT_TRUE(SpinUntil([&] {
+        return reply->toPlainText().contains("$>JASC,GPGGA,0,OK") && reply->toPlainText().contains("$>JASC,RTCM,0,OK");
+    })) << reply->toPlainText().toStdString();
+    ASSERT_TRUE(AwaitCalls(1));
     const std::string nmea = Pane(CViewText::kIdNmea), rtcm = Pane(CViewText::kIdRtcm);
-    SpinUntil([] { return false; }, 2500);
+    ASSERT_TRUE(AwaitCalls(3));
     EXPECT_EQ(Pane(CViewText::kIdNmea), nmea) << "switched off: no more lines";
     EXPECT_EQ(Pane(CViewText::kIdRtcm), rtcm);
 
     // Statistics: filled, and asked on calls 1, 5, 9 (the countdown after each call is 3).
     auto* stats = Find<CViewStatistics>();
-    EXPECT_TRUE(SpinUntil([&] { return stats->Stats().spareCpu > 0; }, 5000));
-    EXPECT_TRUE(SpinUntil([&] { return countdowns.size() >= 11; }, 15000));
+    EXPECT_TRUE(SpinUntil([&] { return stats->Stats().spareCpu > 0; }));
+    EXPECT_TRUE(SpinUntil([&] { return countdowns.size() >= 11; }));
     std::vector<int> asking;
     for (std::size_t call = 1; call < countdowns.size(); ++call)
         if (countdowns[call] == 3)
             asking.push_back(int(call));
     ASSERT_GE(asking.size(), 3u);
     EXPECT_EQ(std::vector<int>(asking.begin(), asking.begin() + 3), (std::vector<int>{1, 5, 9}));
+    ASSERT_TRUE(sim->Sync());
     EXPECT_EQ(Count("$JBIN,97,1"), 1) << "an on-command only while message 97 does not flow";
-    EXPECT_EQ(stats->Control<QLineEdit>(1020)->text().toDouble(), stats->Stats().spareCpu);
+    // The field shows the latest value once the view has taken the message the decoder holds.
+    EXPECT_TRUE(SpinUntil([&] { return stats->Control<QLineEdit>(1020)->text().toDouble() == stats->Stats().spareCpu; }))
+        << stats->Control<QLineEdit>(1020)->text().toStdString() << " " << stats->Stats().spareCpu;
 
     // The receiver forgets message 97: a later asking call switches it on again.
     sim->Inject("$JBIN,97,0\r\n");
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,1") == 2; }, 25000));
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,1") == 2; }));
 
     // The command window and the text view send nothing of their own.
     for (const auto& c : sim->Commands()) {
@@ -115,17 +123,18 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
         }
     }
 
-    ShootTiled("PELMORA_SCREENSHOT_TEXTVIEWS", 1200, 900, 500);
+    ShootTiled("PELMORA_SCREENSHOT_TEXTVIEWS", 1200, 900);
 
     // Closing the views: the statistics view switches message 97 off, the others send nothing. Each
     // opens again from its View command.
+    ASSERT_TRUE(sim->Sync());
     const std::size_t before = sim->Commands().size();
     for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
         sub->close();
-    EXPECT_TRUE(SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, 3000,
+    EXPECT_TRUE(SpinUntil([&] { return window->MdiArea()->subWindowList().isEmpty(); }, testsupport::kHungMs,
                           testsupport::EDeferredDeletes::kRun));
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 1; }, 3000));
-    SpinUntil([] { return false; }, 300);
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 1; }));
+    ASSERT_TRUE(sim->Sync());
     const auto commands = sim->Commands();
     for (std::size_t i = before; i < commands.size(); ++i) {
         const std::string& c = commands[i].text;
@@ -140,7 +149,7 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
 
     // Quitting with it open switches it off through the port still open.
     CloseMainWindow();
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 2; }, 3000)) << sim->Transcript();
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,0") == 2; })) << sim->Transcript();
     Quit();
 }
 
