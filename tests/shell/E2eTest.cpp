@@ -59,8 +59,8 @@ struct SStopCase {
 // Waits until the receiver has got `command`; false when it never came (the limit only ends a hung test).
 bool ReceiverGets(const testsupport::CSimOnPty& sim, const std::string& command, CChild& program)
 {
-    const auto deadline = testsupport::Clock::now() + CChild::kPatience;
-    while (testsupport::Clock::now() < deadline && program.Running()) {
+    const auto deadline = std::chrono::steady_clock::now() + CChild::kPatience;
+    while (std::chrono::steady_clock::now() < deadline && program.Running()) {
         if (command.empty() ? !sim.Commands().empty() : sim.Count(command) > 0)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
