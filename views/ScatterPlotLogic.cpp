@@ -265,13 +265,10 @@ void CScatterPlotLogic::WriteSamples(const float* i, const float* q, int count)
     // refused part-way (a full disk, a size limit) can be cut back to the end of its last whole
     // line: the file never ends in half a sample.
     std::string block;
-    std::vector<std::size_t> lineEnds;
-    lineEnds.reserve(std::size_t(count));
     char line[32];
     for (int k = 0; k < count; ++k) {
         const int n = std::snprintf(line, sizeof line, "%d %d\r\n", int(i[k]), int(q[k]));
         block.append(line, std::size_t(n));
-        lineEnds.push_back(block.size());
     }
     const int fd = ::fileno(m_file);
     const off_t start = ::lseek(fd, 0, SEEK_CUR);
@@ -287,13 +284,10 @@ void CScatterPlotLogic::WriteSamples(const float* i, const float* q, int count)
     if (written == block.size())
         return;
     if (written > 0 && start >= 0) {
-        std::size_t whole = 0;
-        for (std::size_t end : lineEnds)
-            if (end <= written)
-                whole = end;
+        const std::size_t lastEnd = block.rfind('\n', written - 1);
+        const std::size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
         // A cut that fails too leaves nothing more to try; the failed write is what the user is told.
-        if (::ftruncate(fd, start + off_t(whole)) != 0) {
-        }
+        [[maybe_unused]] const int cut = ::ftruncate(fd, start + off_t(whole));
     }
     OnCloseFile();
     m_form.MessageBox("Failed to write file.", "", MB_ICONERROR);

@@ -155,7 +155,7 @@ TEST_F(CommDev2Test, StreamArrivesWholeAndInOrder)
         while (sent < data.size() && !stop.load()) {
             const size_t ahead = sent - frame.received.load();
             if (ahead >= kWindow) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                testsupport::WaitUntil([&] { return sent - frame.received.load() < kWindow || stop.load(); });
                 continue;
             }
             pollfd p{pty.master, POLLOUT, 0};

@@ -33,23 +33,6 @@ extern char** environ;
 
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// Generous: the sanitized suite runs on a loaded two-core machine. Only ever an upper bound.
-constexpr auto kPatience = 60s;
-
-bool WaitFor(const std::function<bool()>& done, Clock::duration patience = kPatience)
-{
-    const auto deadline = Clock::now() + patience;
-    while (!done()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 std::vector<char> Pattern(std::size_t size, unsigned seed)
 {
     std::mt19937 gen(seed);
@@ -584,7 +567,7 @@ TEST_F(PlaybackTest, AMegabyteArrivesWholeWhenTheProducerStartsFirst)
 
     // The producer created the block and filled the ring before any consumer came.
     CRawBlock raw(name);
-    ASSERT_TRUE(WaitFor([&] { return raw.Map() && raw.WriteIndex() == 65535; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return raw.Map() && raw.WriteIndex() == 65535; }));
     EXPECT_FALSE(feed.Exited());
 
     CMemoryMappedPort port(name);
@@ -612,7 +595,7 @@ TEST_F(PlaybackTest, AFullRingMakesTheProducerWaitAndLosesNothing)
     CFeedProcess feed;
     ASSERT_TRUE(feed.Start({"--name", name, "--wait-consumer", "60", inputFile}));
     // Nothing is read until the ring is full: the producer has to wait for room.
-    ASSERT_TRUE(WaitFor([&] { return raw.WriteIndex() == 65535; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return raw.WriteIndex() == 65535; }));
     EXPECT_FALSE(feed.Exited()) << "it cannot have finished without dropping";
     EXPECT_EQ(raw.ReadIndex(), 0u);
 
@@ -632,7 +615,7 @@ TEST_F(PlaybackTest, WithDropAFullRingKeepsTheFirstBytesAndCountsTheRest)
 
     CFeedProcess feed;
     ASSERT_TRUE(feed.Start({"--name", name, "--drop", inputFile}));
-    ASSERT_TRUE(WaitFor([&] { return feed.Exited(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return feed.Exited(); }));
     EXPECT_EQ(feed.ExitCode(), 0);
     EXPECT_EQ(feed.Output(), Summary(65535, 200000 - 65535) + "0\n");
 
@@ -646,7 +629,7 @@ TEST_F(PlaybackTest, WithoutAConsumerTheToolGivesUpWaitingAndWritesNothing)
     WriteInput(Pattern(1000, 5));
     CFeedProcess feed;
     ASSERT_TRUE(feed.Start({"--name", name, "--wait-consumer", "0", inputFile}));
-    ASSERT_TRUE(WaitFor([&] { return feed.Exited(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return feed.Exited(); }));
     EXPECT_EQ(feed.ExitCode(), 1);
     EXPECT_EQ(feed.Output(), Summary(0, 0) + "0\n");
     EXPECT_NE(feed.Errors().find("no consumer"), std::string::npos);
@@ -664,7 +647,7 @@ TEST_F(PlaybackTest, TheToolEndsOnABadRingIndexInsteadOfWaitingForRoom)
 
     CFeedProcess feed;
     ASSERT_TRUE(feed.Start({"--name", name, inputFile}));
-    ASSERT_TRUE(WaitFor([&] { return feed.Exited(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return feed.Exited(); }));
     EXPECT_EQ(feed.ExitCode(), 1);
     EXPECT_EQ(feed.Output(), Summary(0, 0) + "0\n");
     const std::string errors = feed.Errors();
@@ -688,7 +671,7 @@ TEST_F(PlaybackTest, TheToolRefusesBadNumbers)
         SCOPED_TRACE(testing::PrintToString(args));
         CFeedProcess feed;
         ASSERT_TRUE(feed.Start(args));
-        ASSERT_TRUE(WaitFor([&] { return feed.Exited(); }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return feed.Exited(); }));
         EXPECT_EQ(feed.ExitCode(), 2);
         EXPECT_EQ(feed.Output(), "");
         EXPECT_NE(feed.Errors().find("usage:"), std::string::npos);

@@ -33,18 +33,6 @@ std::string Pattern(size_t size, unsigned seed)
     return s;
 }
 
-// Polls `done` until it holds; false only when a hung test has waited a minute.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    for (const auto end = std::chrono::steady_clock::now() + 60s;;) {
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-}
-
 // The window the port posts to; it takes the bytes as the main frame does, one Read per WM_USB_DATA,
 // unless told to hold back.
 class CPortWindow : public CMessageTarget {
@@ -215,41 +203,54 @@ TEST_F(UsbPortTest, CommandsGoOutWholeAndInOrder)
     EXPECT_EQ(port->Write("", 0), 0);
     EXPECT_EQ(port->Write("x", -1), IUsbPort::kShortTransfer);
 
-    // A slow reader makes partial writes and a full queue; every command still arrives whole.
+    // A reader that stops now and then until the writer has met a full queue: partial writes and a
+    // full queue happen however fast the machine is, and every command still arrives whole.
     std::string sent, got;
-    std::mutex gotLock; // the reader appends while this thread waits for the count
+    std::mutex lock; // the reader appends while this thread waits for the count
+    std::condition_variable changed;
+    int fullQueues = 0;
+    bool writing = true;
     std::thread reader([&] {
         char buffer[700];
-        while (true) {
+        for (int reads = 1;; ++reads) {
             const ssize_t n = read(fds[1], buffer, sizeof buffer);
             if (n <= 0)
                 break;
-            size_t size;
-            {
-                std::lock_guard lock(gotLock);
-                got.append(buffer, static_cast<size_t>(n));
-                size = got.size();
+            std::unique_lock hold(lock);
+            got.append(buffer, static_cast<size_t>(n));
+            if (reads % 50 == 0) {
+                const int seen = fullQueues;
+                changed.wait(hold, [&] { return fullQueues != seen || !writing; });
             }
-            if (size % 7 == 0)
-                std::this_thread::sleep_for(100us); // a slow reader, so the queue fills
         }
     });
     auto gotSize = [&] {
-        std::lock_guard lock(gotLock);
+        std::lock_guard hold(lock);
         return got.size();
     };
     for (unsigned i = 0; sent.size() < (1u << 20); ++i) {
         const std::string command = Pattern(1 + (i * 37) % 900, i);
         int rc = IUsbPort::kShortTransfer;
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
             rc = port->Write(command.data(), static_cast<int>(command.size()));
+            if (rc == IUsbPort::kShortTransfer) {
+                std::lock_guard hold(lock);
+                ++fullQueues;
+                changed.notify_all();
+            }
             return rc != IUsbPort::kShortTransfer;
         })) << "the write queue never took command " << i;
         ASSERT_EQ(rc, 0);
         EXPECT_EQ(port->LastCount(), static_cast<int>(command.size()));
         sent += command;
     }
-    EXPECT_TRUE(WaitUntil([&] { return gotSize() >= sent.size(); }));
+    {
+        std::lock_guard hold(lock);
+        writing = false;
+        changed.notify_all();
+    }
+    EXPECT_GT(fullQueues, 0) << "the queue never filled";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return gotSize() >= sent.size(); }));
     shutdown(fds[1], SHUT_RD);
     reader.join();
     EXPECT_EQ(got.size(), sent.size());
@@ -329,14 +330,14 @@ TEST(UsbPortStatusTest, WriteFailureSetsTheStatusButReceptionGoesOn)
         EXPECT_EQ(port->ReadSize(), 512); // 256 rounded up to whole packets
 
         ASSERT_EQ(port->Write("$JI\r", 4), 0);
-        EXPECT_TRUE(WaitUntil([&] { return port->Status() != 0; }));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return port->Status() != 0; }));
         EXPECT_EQ(port->Status(), c.status);
         EXPECT_EQ(port->LastError(), static_cast<DWORD>(c.err));
         const int expectWrite = c.status < 0 ? c.status : 0;
         EXPECT_EQ(port->Write("$JI\r", 4), expectWrite);
         if (c.status > 0) {
             // It fails again, but says so only once.
-            EXPECT_TRUE(WaitUntil([&] { return fake->writes >= 2; }));
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return fake->writes >= 2; }));
             EXPECT_GE(fake->writes.load(), 2);
         }
         EXPECT_EQ(port->PurgeTx(), expectWrite);

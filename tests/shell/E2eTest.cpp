@@ -9,13 +9,13 @@
 #include "resources/Resources.h"
 #include "shell/MainWindow.h"
 #include "tests/support/FileText.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/SimOnPty.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,7 +23,6 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 
 namespace {
 
@@ -56,16 +55,12 @@ struct SStopCase {
     EWhen when;
 };
 
-// Waits until the receiver has got `command`; false when it never came (the limit only ends a hung test).
+// Waits until the receiver has got `command` (any command when empty); false when it never came.
 bool ReceiverGets(const testsupport::CSimOnPty& sim, const std::string& command, CChild& program)
 {
-    const auto deadline = std::chrono::steady_clock::now() + CChild::kPatience;
-    while (std::chrono::steady_clock::now() < deadline && program.Running()) {
-        if (command.empty() ? !sim.Commands().empty() : sim.Count(command) > 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    auto got = [&] { return command.empty() ? !sim.Commands().empty() : sim.Count(command) > 0; };
+    testsupport::WaitUntil([&] { return got() || !program.Running(); });
+    return got();
 }
 
 // Ctrl+C or SIGTERM at any moment of start-up ends the program in order: exit status 0, the views

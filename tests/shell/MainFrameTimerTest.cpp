@@ -31,7 +31,6 @@
 #include <string>
 #include <poll.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -470,22 +469,19 @@ TEST_F(MainFrameSimTest, TheSimulatedReceiverIsIdentifiedAndItsFixBecomesTheLoca
     ASSERT_TRUE(frame->IsOpen()) << (window.boxes.empty() ? "" : window.boxes[0].text);
 
     // The timer is fired once a second of the real clock, as the window's would be; how many calls
-    // it takes depends on the machine, so only a hung test ends at the limit.
+    // it takes depends on the machine, so only a hung test ends at the limit of calls.
     using Clock = std::chrono::steady_clock;
     const auto connected = Clock::now();
     int ticks = 0, identifiedAt = -1;
     bool done = false;
-    while (!done && Clock::now() - connected < std::chrono::seconds(120)) {
+    while (!done && ticks < 120) {
+        testsupport::PumpUntil(pump, [&] { return Clock::now() - connected >= std::chrono::seconds(ticks + 1); });
+        frame->OnTimer(CMainFrame::kTimerId);
+        ++ticks;
         pump.DrainAll();
-        if (Clock::now() - connected >= std::chrono::seconds(ticks + 1)) {
-            frame->OnTimer(CMainFrame::kTimerId);
-            ++ticks;
-        }
         if (identifiedAt < 0 && !frame->GetUnitText().empty())
             identifiedAt = ticks;
         done = identifiedAt >= 0 && theUserLocation.loaded && theDataObjectBinaryMsg2.StoredCount() > 0;
-        if (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_GE(identifiedAt, 0) << "not identified after " << ticks << " timer calls";
     ASSERT_TRUE(done) << "identified, but no fix or no message 2 after " << ticks << " timer calls";

@@ -1,13 +1,14 @@
 #pragma once
 // A program started by a test (the simulated receiver, pelmora itself), with its standard output on
 // a pipe; stopped and reaped when the test ends.
+#include "tests/support/PumpUntil.h"
+
 #include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -113,12 +114,7 @@ public:
     // Waits for the end; the wait status, or -1 when it did not end in time.
     int WaitStatus()
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (m_pid != 0 && std::chrono::steady_clock::now() < deadline) {
-            if (!Running())
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        testsupport::WaitUntil([this] { return !Running(); }, kPatience);
         return m_pid == 0 ? m_status : -1;
     }
 

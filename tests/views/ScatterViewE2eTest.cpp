@@ -6,6 +6,8 @@
 #include "resources/Resources.h"
 #include "shell/DocumentsViews.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileText.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/views/AppOnSim.h"
 #include "views/ChartDll.h"
@@ -19,10 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <thread>
 
 namespace {
 
@@ -190,18 +189,10 @@ TEST_F(ScatterAppTest, WithoutTheLibraryTheCommandIsDisabledAndTheViewWorksWitho
 
 // Whether the program has tried the library (its first start-up step): the library is mapped into
 // process `pid`, or the file of its standard error says it was not loaded.
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool TriedTheLibrary(const std::string& pid, const std::string& errors)
 {
-    return FileText("/proc/" + pid + "/maps").find("libpelmorachart") != std::string::npos ||
-           FileText(errors).find("Charting library not loaded") != std::string::npos;
+    return testsupport::ReadFile("/proc/" + pid + "/maps").find("libpelmorachart") != std::string::npos ||
+           testsupport::ReadFile(errors).find("Charting library not loaded") != std::string::npos;
 }
 
 // The program with the library beside it, and a lone copy of it elsewhere.
@@ -230,16 +221,14 @@ TEST(ScatterProcessTest, LoadFailureLineOnlyWithoutTheLibrary)
         ASSERT_TRUE(child.Start("/bin/sh", {"-c", "echo $$; exec \"$0\" 2>\"$1\"", program, errors},
                                 {"XDG_CONFIG_HOME=" + dir.Path() + "/config", "QT_QPA_PLATFORM=offscreen"}, &pid));
         // Signalled only once it has tried the library (its signal handling is in place by then).
-        const auto deadline = std::chrono::steady_clock::now() + CChildProcess::kPatience;
-        while (!TriedTheLibrary(pid, errors) && child.Running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ASSERT_TRUE(child.Running()) << "pelmora ended by itself: " << FileText(errors);
+        testsupport::WaitUntil([&] { return TriedTheLibrary(pid, errors) || !child.Running(); });
+        ASSERT_TRUE(child.Running()) << "pelmora ended by itself: " << testsupport::ReadFile(errors);
         ASSERT_TRUE(TriedTheLibrary(pid, errors)) << "pelmora never tried the library";
         const int status = child.Signal(SIGTERM);
         ASSERT_NE(status, -1);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        const std::string text = FileText(errors);
+        const std::string text = testsupport::ReadFile(errors);
         EXPECT_EQ(text.find("Charting library not loaded: libpelmorachart.so") != std::string::npos, c.expectLine)
             << text;
     }
