@@ -85,18 +85,22 @@ Place Locate(const Lines& lines, std::string_view section, std::string_view key)
     return p;
 }
 
-// Absent, or not a regular file: no lines, and `notRegular` tells which. Opened without blocking,
-// so a FIFO in the profile's place cannot hang the program in open.
-Lines ReadLines(const std::string& path, bool& notRegular)
+// No lines when the file is absent or cannot be read; `why` then says why, except for an absent
+// file, which is the normal first start. Opened without blocking, so a FIFO in the profile's place
+// cannot hang the program in open.
+Lines ReadLines(const std::string& path, std::string& why)
 {
     Lines lines;
-    notRegular = false;
+    why.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno != ENOENT)
+            why = std::strerror(errno);
         return lines;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        notRegular = true;
+        why = "not a regular file";
         ::close(fd);
         return lines;
     }
@@ -188,11 +192,11 @@ CProfile::Lines CProfile::Current() const
 
 CProfile::Lines CProfile::Read() const
 {
-    bool notRegular = false;
-    Lines lines = ReadLines(m_path, notRegular);
-    if (notRegular && m_notRegularReported != m_path) {
-        m_notRegularReported = m_path;
-        OutputDebugString("profile " + m_path + " is not a regular file: defaults used\n");
+    std::string why;
+    Lines lines = ReadLines(m_path, why);
+    if (!why.empty() && m_readFailureReported != m_path) {
+        m_readFailureReported = m_path;
+        OutputDebugString("Settings not read (" + why + "): " + m_path + "; defaults used.\n");
     }
     return lines;
 }
@@ -267,12 +271,13 @@ double CProfile::GetDouble(std::string_view section, std::string_view key, doubl
 
 bool CProfile::Save(const Lines& lines) const
 {
-    std::string why;
-    if (Rewrite(lines, why))
+    std::string target, why;
+    if (Rewrite(lines, target, why))
         return true;
     if (!m_saveFailureTold) {
         m_saveFailureTold = true;
-        const std::string text = "Settings not saved: " + why + ".";
+        // The reason ahead of the path: a narrow status pane cuts the end.
+        const std::string text = "Settings not saved (" + why + "): " + target + ".";
         if (m_saveFailureHook)
             m_saveFailureHook(text);
         else
@@ -281,11 +286,11 @@ bool CProfile::Save(const Lines& lines) const
     return false;
 }
 
-bool CProfile::Rewrite(const Lines& lines, std::string& why) const
+bool CProfile::Rewrite(const Lines& lines, std::string& target, std::string& why) const
 {
-    const std::string target = LinkTarget(m_path);
+    target = LinkTarget(m_path);
     auto fail = [&](const std::string& reason) {
-        why = target + " (" + reason + ")";
+        why = reason;
         return false;
     };
     auto failErrno = [&] { return fail(std::strerror(errno)); };

@@ -2,7 +2,7 @@
 // The private profile: an INI file of sections and keys, looked up without regard to case. Every
 // write rewrites the file atomically (temporary file and rename), so a crash never leaves half a file;
 // a symbolic link is followed to the file it names, and the file keeps its permission bits. Anything
-// but a regular file reads as empty and is never written through.
+// but a regular file reads as empty (with a line on the debug output) and is never written through.
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -50,7 +50,7 @@ private:
     Lines Current() const;
     Lines Read() const; // m_lock held
     bool Save(const Lines& lines) const;
-    bool Rewrite(const Lines& lines, std::string& why) const;
+    bool Rewrite(const Lines& lines, std::string& target, std::string& why) const;
     template <typename Edit>
     bool Modify(Edit edit);
 
@@ -59,7 +59,7 @@ private:
     int m_batchDepth = 0;
     Lines m_batchLines;
     bool m_batchDirty = false;
-    mutable std::string m_notRegularReported; // the path last said to be no regular file
+    mutable std::string m_readFailureReported; // the path last said to be unreadable
     SaveFailureHook m_saveFailureHook;
     mutable bool m_saveFailureTold = false;
 };

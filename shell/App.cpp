@@ -39,8 +39,9 @@ void ToStandardError(const std::string& text)
 }
 
 // The default rate stands in for a profile "Baud" the serial port cannot take (empty, negative, not
-// offered), so that the user learns why rather than meeting a bare open failure.
-DWORD ProfileBaudRate(std::vector<std::string>& notes)
+// offered), so that the user learns why rather than meeting a bare open failure. Playback and USB
+// use no rate, so for them there is nothing to tell.
+DWORD ProfileBaudRate(bool serial, std::vector<std::string>& notes)
 {
     constexpr DWORD kDefaultBaud = 19200;
     const std::optional<std::string> text = theProfile().Find("CommSettings", "Baud");
@@ -49,8 +50,10 @@ DWORD ProfileBaudRate(std::vector<std::string>& notes)
     const int baud = theProfile().GetInt("CommSettings", "Baud", int(kDefaultBaud));
     if (baud > 0 && serial::IsListedBaudRate(DWORD(baud)))
         return DWORD(baud);
-    notes.push_back(Format("Baud=%s in the profile: not a listed baud rate; using %lu.", text->c_str(),
-                           static_cast<unsigned long>(kDefaultBaud)));
+    // The rate first: the note pane cuts the end, and the profile's text may be of any length.
+    if (serial)
+        notes.push_back(Format("Using %lu baud: Baud=%s in the profile is not a listed rate.",
+                               static_cast<unsigned long>(kDefaultBaud), text->c_str()));
     return kDefaultBaud;
 }
 
@@ -132,7 +135,7 @@ BOOL CPelmoraApp::InitInstance(int argc, const char* const* argv)
     };
     // 10.
     thePortNumber = cmdInfo.m_port;
-    theBaudRate = ProfileBaudRate(notes);
+    theBaudRate = ProfileBaudRate(IsComPort() != FALSE, notes);
     m_portSettingsRead = true;
     // 11.
     if (cmdInfo.m_portGiven) {

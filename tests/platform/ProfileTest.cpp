@@ -46,9 +46,13 @@ protected:
 TEST_F(ProfileTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
 {
     platform::CProfile p(path);
+    std::string debug;
+    auto previous = platform::SetDebugOutputSink([&](std::string_view t) { debug += t; });
     EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 2);
     EXPECT_EQ(p.GetString("CommSettings", "Name", "none"), "none");
     EXPECT_DOUBLE_EQ(p.GetDouble("Location", "Lat", 1.5), 1.5);
+    platform::SetDebugOutputSink(std::move(previous));
+    EXPECT_EQ(debug, "") << "the first start is no fault";
     ASSERT_TRUE(p.WriteInt("CommSettings", "Baud", 19200));
     EXPECT_EQ(Text(), "[CommSettings]\nBaud=19200\n");
 }
@@ -148,39 +152,62 @@ TEST_F(ProfileTest, DefaultPathFollowsXdgConfigHome)
         unsetenv("XDG_CONFIG_HOME");
 }
 
-TEST_F(ProfileTest, AnythingButARegularFileReadsAsDefaultsWithOneDebugLine)
+// Whatever keeps the file from being read, other than its absence, reads as defaults with one line
+// that says why, and nothing of ours replaces what is there.
+TEST_F(ProfileTest, AProfileThatCannotBeReadGivesDefaultsWithOneNoteAndIsNeverWrittenThrough)
 {
+    SetText("");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    const std::string other = dir + "/sub/other.ini";
+    const std::string file = dir + "/sub/file";
+    const std::string notRegular = "not a regular file", loop = "Too many levels of symbolic links";
     struct SCase {
         const char* what;
-        std::function<bool(const std::string&)> make;
-        const char* target = nullptr; // the file the rewrite would replace, when not the path
+        std::function<bool()> make;
+        std::vector<std::string> made; // what make puts there: left as it was
+        std::string profile;           // the profile's path
+        std::string why;               // of the read and of the save alike
+        std::string target;            // the file a rewrite would replace
     };
     const SCase cases[] = {
         // Opened the ordinary way, a FIFO with no writer blocks the reader for ever.
-        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
-        {"a directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }},
-        {"a link to a device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+        {"a FIFO", [&] { return ::mkfifo(path.c_str(), 0644) == 0; }, {path}, path, notRegular, path},
+        {"a directory", [&] { return ::mkdir(path.c_str(), 0755) == 0; }, {path}, path, notRegular, path},
+        {"a link to a device", [&] { return ::symlink("/dev/zero", path.c_str()) == 0; }, {path}, path, notRegular,
          "/dev/zero"},
+        // Renaming over a link of a loop would replace one of the user's links with our file.
+        {"a link to itself", [&] { return ::symlink("pelmora.ini", path.c_str()) == 0; }, {path}, path, loop, path},
+        {"two links naming each other",
+         [&] { return ::symlink(other.c_str(), path.c_str()) == 0 && ::symlink("pelmora.ini", other.c_str()) == 0; },
+         {path, other}, path, loop, path},
+        {"a file where a folder should be", [&] { return bool(std::ofstream(file) << "x"); }, {file},
+         file + "/pelmora.ini", "Not a directory", file + "/pelmora.ini"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SetText("");
-        ASSERT_EQ(::unlink(path.c_str()), 0);
-        ASSERT_TRUE(c.make(path));
+        ASSERT_TRUE(c.make());
+        std::vector<mode_t> kinds;
+        for (const std::string& m : c.made) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(m.c_str(), &st), 0) << m;
+            kinds.push_back(st.st_mode & S_IFMT);
+        }
         std::vector<std::string> debug;
         auto previous = platform::SetDebugOutputSink([&](std::string_view t) { debug.emplace_back(t); });
-        platform::CProfile p(path);
+        platform::CProfile p(c.profile);
         EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 2);
         EXPECT_EQ(p.GetString("CommSettings", "Name", "none"), "none");
         EXPECT_FALSE(p.WriteInt("CommSettings", "Port", 3)) << "not replaced by a file of ours";
         platform::SetDebugOutputSink(std::move(previous));
-        const std::string target = c.target ? c.target : path;
-        EXPECT_EQ(debug, (std::vector<std::string>{"profile " + path + " is not a regular file: defaults used\n",
-                                                   "Settings not saved: " + target + " (not a regular file).\n"}));
-        struct stat st {};
-        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-        EXPECT_FALSE(S_ISREG(st.st_mode)) << "left as it was";
-        std::filesystem::remove_all(path);
+        EXPECT_EQ(debug,
+                  (std::vector<std::string>{"Settings not read (" + c.why + "): " + c.profile + "; defaults used.\n",
+                                            "Settings not saved (" + c.why + "): " + c.target + ".\n"}));
+        for (size_t i = 0; i < c.made.size(); ++i) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(c.made[i].c_str(), &st), 0) << c.made[i];
+            EXPECT_EQ(st.st_mode & S_IFMT, kinds[i]) << c.made[i] << " left as it was";
+            std::filesystem::remove_all(c.made[i]);
+        }
     }
 }
 
@@ -214,40 +241,6 @@ TEST_F(ProfileTest, ARewriteUpdatesALinksTargetAndKeepsThePermissionBits)
     EXPECT_EQ(p.GetInt("S", "k", 0), 3);
 }
 
-TEST_F(ProfileTest, ALinkLoopIsNeverWrittenThrough)
-{
-    SetText("");
-    ASSERT_EQ(::unlink(path.c_str()), 0);
-    const std::string other = dir + "/sub/other.ini";
-    struct SCase {
-        const char* what;
-        std::vector<std::pair<std::string, std::string>> links; // link, what it names
-    };
-    const SCase cases[] = {
-        {"a link to itself", {{path, "pelmora.ini"}}},
-        {"two links naming each other", {{path, other}, {other, "pelmora.ini"}}},
-    };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const auto& [link, to] : c.links)
-            ASSERT_EQ(::symlink(to.c_str(), link.c_str()), 0);
-        std::vector<std::string> debug;
-        auto previous = platform::SetDebugOutputSink([&](std::string_view t) { debug.emplace_back(t); });
-        platform::CProfile p(path);
-        EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 2);
-        EXPECT_FALSE(p.WriteInt("CommSettings", "Port", 3));
-        platform::SetDebugOutputSink(std::move(previous));
-        ASSERT_EQ(debug.size(), 1u);
-        EXPECT_NE(debug[0].find("(Too many levels of symbolic links)"), std::string::npos) << debug[0];
-        for (const auto& [link, to] : c.links) {
-            struct stat st {};
-            ASSERT_EQ(::lstat(link.c_str(), &st), 0);
-            EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is still a link";
-            ASSERT_EQ(::unlink(link.c_str()), 0);
-        }
-    }
-}
-
 TEST_F(ProfileTest, AFailedSaveIsToldOnceUntilThePathChanges)
 {
     // A regular file where the folder should be: no write can succeed, whoever runs the test.
@@ -259,7 +252,7 @@ TEST_F(ProfileTest, AFailedSaveIsToldOnceUntilThePathChanges)
     p.SetSaveFailureHook([&](const std::string& text) { told.push_back(text); });
 
     EXPECT_FALSE(p.WriteInt("CommSettings", "Port", 3));
-    ASSERT_EQ(told, std::vector<std::string>{"Settings not saved: " + unwritable + " (Not a directory)."});
+    ASSERT_EQ(told, std::vector<std::string>{"Settings not saved (Not a directory): " + unwritable + "."});
     EXPECT_FALSE(p.WriteString("CommSettings", "Name", "x"));
     {
         platform::CProfileBatch batch(p);
@@ -281,5 +274,6 @@ TEST_F(ProfileTest, AFailedSaveIsToldOnceUntilThePathChanges)
     EXPECT_FALSE(bare.WriteInt("CommSettings", "Port", 3));
     EXPECT_FALSE(bare.WriteInt("CommSettings", "Port", 4));
     platform::SetDebugOutputSink(std::move(previous));
-    EXPECT_EQ(debug, "Settings not saved: " + unwritable + " (Not a directory).\n");
+    EXPECT_EQ(debug, "Settings not read (Not a directory): " + unwritable + "; defaults used.\n"
+                     "Settings not saved (Not a directory): " + unwritable + ".\n");
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 
 using apptest::CFakeAppFrame;
 using apptest::CScopedProfile;
@@ -226,22 +227,45 @@ TEST_F(AppStartupTest, ExitCommandClosesTheMainWindow)
     EXPECT_EQ(f.log.back(), "Close");
 }
 
-TEST_F(AppStartupTest, AProfileBaudThePortCannotTakeGivesTheDefaultWithANote)
+TEST_F(AppStartupTest, AProfileBaudThePortCannotTakeGivesTheDefaultWithANoteForASerialPort)
 {
-    for (const char* baud : {"", "-1", "0", "abc", "12345"}) {
-        SCOPED_TRACE(baud);
-        theProfile().WriteString("CommSettings", "Baud", baud);
+    struct SCase {
+        const char* baud;
+        int profilePort;
+        const char* commandLinePort;
+        bool told;
+    };
+    const SCase cases[] = {
+        {"", 2, nullptr, true},
+        {"-1", 2, "-COM:50", true},
+        {"0", 2, "-COM:50", true},
+        {"abc", 2, "-COM:50", true},
+        {"12345", 2, "-COM:50", true},
+        // Playback and USB use no baud rate.
+        {"-1", kMemoryPortNumber, nullptr, false},
+        {"abc", kUsbPortNumber, nullptr, false},
+        {"-1", 2, "-COM:999", false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string("Baud=") + c.baud + " Port=" + std::to_string(c.profilePort) + " " +
+                     (c.commandLinePort ? c.commandLinePort : ""));
+        theProfile().WriteString("CommSettings", "Baud", c.baud);
+        theProfile().WriteInt("CommSettings", "Port", c.profilePort);
         theBaudRate = 4800;
         std::string debug;
         auto previous = platform::SetDebugOutputSink([&debug](std::string_view text) { debug += text; });
         SFakeApp f;
-        const BOOL started = f.Start({"-COM:50"});
+        const BOOL started = c.commandLinePort ? f.Start({c.commandLinePort}) : f.Start();
         platform::SetDebugOutputSink(previous);
         ASSERT_TRUE(started);
         EXPECT_EQ(theBaudRate, 19200u);
-        const std::string note = "Baud=" + std::string(baud) + " in the profile: not a listed baud rate; using 19200.";
-        EXPECT_NE(std::find(f.log.begin(), f.log.end(), "Note " + note), f.log.end()) << testing::PrintToString(f.log);
-        EXPECT_EQ(debug, note + "\n");
+        const std::string note =
+            "Using 19200 baud: Baud=" + std::string(c.baud) + " in the profile is not a listed rate.";
+        Log notes;
+        std::copy_if(f.log.begin(), f.log.end(), std::back_inserter(notes),
+                     [](const std::string& e) { return e.rfind("Note ", 0) == 0; });
+        EXPECT_EQ(notes, c.told ? Log{"Note " + note} : Log{});
+        EXPECT_EQ(debug, c.told ? note + "\n" : "");
     }
 }
 
@@ -254,7 +278,7 @@ protected:
         unwritable = profile.Dir() + "/file/pelmora.ini";
         theProfile().SetPath(unwritable);
     }
-    std::string Told() const { return "Settings not saved: " + unwritable + " (Not a directory)."; }
+    std::string Told() const { return "Settings not saved (Not a directory): " + unwritable + "."; }
     static size_t Notes(const Log& log)
     {
         return size_t(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Note", 0) == 0; }));

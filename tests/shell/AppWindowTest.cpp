@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -30,6 +31,7 @@
 #include <QToolBar>
 
 #include <csignal>
+#include <fstream>
 
 using apptest::CScopedProfile;
 
@@ -248,6 +250,39 @@ TEST_F(AppWindowTest, CommandLineUsbWithoutAReceiverSaysSo)
     EXPECT_EQ(thePortNumber, kUsbPortNumber);
 }
 
+// In the window at its default size the note pane shows at least the start of a note, up to what
+// the user must know; the end (a file name, the profile's text) may be cut, and the tip holds it all.
+TEST_F(AppWindowTest, ANoteShowsWhatMattersBeforeThePaneCutsIt)
+{
+    theProfile().WriteString("CommSettings", "Baud", "-1");
+    ASSERT_TRUE(Start());
+    auto* pane = window->findChild<QLabel*>("status2Pane1");
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(SpinUntil([&] { return window->isVisible() && pane->isVisible(); }));
+    ASSERT_EQ(window->size(), QSize(1024, 720)) << "the default size";
+    // What a label has for its text: its contents less the margins and the indent a framed one keeps.
+    const QFontMetrics fm(pane->font());
+    const int indent =
+        pane->indent() >= 0 ? pane->indent() : (pane->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0);
+    const int room = pane->contentsRect().width() - 2 * pane->margin() - indent;
+    auto expectLeadShown = [&](const QString& upTo) {
+        const QString text = pane->text();
+        const qsizetype at = text.indexOf(upTo);
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QString lead = text.left(at + upTo.size());
+        EXPECT_LE(fm.horizontalAdvance(lead), room) << lead.toStdString() << " in a pane of " << room;
+        EXPECT_EQ(pane->toolTip(), text);
+    };
+    expectLeadShown("19200");
+
+    // A regular file where the profile's folder should be, at a depth a real profile has.
+    std::ofstream(profile.Dir() + "/file") << "x";
+    const std::string unwritable = profile.Dir() + "/file/.config/pelmora/pelmora.ini";
+    theProfile().SetPath(unwritable);
+    EXPECT_FALSE(theProfile().WriteInt("Location", "Height", 12));
+    EXPECT_TRUE(pane->text().endsWith(QString::fromStdString(unwritable + "."))) << pane->text().toStdString();
+    expectLeadShown("(Not a directory)");
+}
 
 TEST_F(AppWindowTest, ConnectGoesThroughTheOpenReceiverDialogSeam)
 {
