@@ -38,8 +38,13 @@ void CDrawChanBase::SetPosition(int row, int column)
 bool CDrawChanBase::IsRecordValid() const
 {
     const SGpsChanRecord r = Rec();
-    // The SBAS rows too: their records carry the table's channel numbers 12 to 14.
-    return !r.IsNull() && r.Prn() != 0 && r.Channel() == m_row - 1;
+    if (r.IsNull() || r.Prn() == 0)
+        return false;
+    if (r.Channel() == m_row - 1)
+        return true;
+    // Receivers number message 89's records either after their GPS channels (12-14) or within the
+    // message (0-2); an SBAS row takes both.
+    return m_row >= 13 && m_row <= 15 && r.Channel() == m_row - 13;
 }
 
 // ---- columns ---------------------------------------------------------------------------------------

@@ -17,7 +17,8 @@ public:
     // Rows 1-12: message-99 record row - 1; rows 13-15: message-89 record row - 13.
     void SetPosition(int row, int column);
     const CChanRecordRef& GetRecordRef() const { return m_record; }
-    // PRN not 0 and channel index row - 1.
+    // PRN not 0 and channel index row - 1; an SBAS row's record may carry its index in message 89
+    // (row - 13) instead.
     bool IsRecordValid() const;
 
     static CGridLayout& Layout();

@@ -114,7 +114,7 @@ TEST_F(GpsL1TableTest, SbasRowsTakeMessage99sResidualUnit)
     sbas.residual = 1234;
     sbas.amplitude = 0;
     SRec wrongRow = sbas;
-    wrongRow.channel = 12; // record 1 belongs to row 14, channel 13
+    wrongRow.channel = 12; // record 1 belongs to row 14, channel 13 or 1
     wrongRow.prn = 135;
     Feed(Msg99({}, /*mm=*/true));
     Feed(Msg89({sbas, wrongRow}, 0, /*mm=*/false));
@@ -130,21 +130,38 @@ TEST_F(GpsL1TableTest, SbasRowsTakeMessage99sResidualUnit)
     Feed(Msg89({sbas}, 0, /*mm=*/true));
     Update();
     EXPECT_EQ(Text(13, 8), "123.4");
+}
 
-    // A record belongs to the row of its channel number only: numbered within message 89 (0-2), it
-    // is no SBAS row's.
-    SRec first = sbas, second = sbas, third = sbas;
-    first.channel = 0;
-    second.channel = 13;
-    second.prn = 135;
-    third.channel = 2;
-    third.prn = 138;
-    Feed(Msg89({first, second, third}));
-    Update();
-    EXPECT_EQ(Text(13, 1), "---");
-    EXPECT_EQ(Text(14, 1), "135");
-    EXPECT_EQ(Text(15, 1), "---");
-    EXPECT_EQ(Text(15, 0), "  15");
+// Receivers number message 89's records after their twelve GPS channels (12-14) or within the
+// message (0-2): an SBAS row takes its own record under either numbering, under no other.
+TEST_F(GpsL1TableTest, SbasRowTakesItsRecordUnderEitherNumbering)
+{
+    const struct {
+        int index;   // the record's place in message 89: row 13 + index
+        int channel; // its channel byte
+        bool shown;
+    } cases[] = {
+        {0, 12, true}, {1, 13, true}, {2, 14, true}, // the table's channels
+        {0, 0, true},  {1, 1, true},  {2, 2, true},  // the indexes in the message
+        {1, 0, false},                               // another record's index
+        {0, 13, false}, {2, 12, false},              // another row's channel
+        {0, 3, false},  {1, 11, false}, {2, 15, false}, {1, 255, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "record " << c.index << ", channel byte " << c.channel);
+        std::vector<SRec> recs(3); // the other two idle
+        SRec& rec = recs[size_t(c.index)];
+        rec.channel = c.channel;
+        rec.prn = 133;
+        rec.doppler = -321;
+        Feed(Msg89(recs));
+        Update();
+        for (int row = 13; row <= 15; ++row) {
+            const bool shows = c.shown && row == 13 + c.index;
+            EXPECT_EQ(Text(row, 1), shows ? "133" : "---") << "row " << row;
+            EXPECT_EQ(Text(row, 4), shows ? "-321" : "---") << "row " << row;
+        }
+    }
 }
 
 struct SColourCase {
@@ -530,9 +547,10 @@ const SFullRec kGps3 = FullRec({2, 12, 0x86, 2, 6, 0, 58, 150, 0x0E, 3000, 876, 
 const SFullRec kGps4 = FullRec({3, 21, 0x40, 5, 1, 9, -6, 15, 0x07, 2, -7, 13, 4, -77, 12}, 1, 0);
 const SFullRec kGps5Elsewhere = FullRec({9, 30, 0x0F, 1, 2, 5, 11, 22, 0x03, 800, 1, 2, 3, 4, 5});
 const SFullRec kSbas13 = FullRec({12, 133, 0x0E, 1, 2, 0, 41, 99, 0x02, 1000, 333, 2345, -12, 1234, -9}, 2, 4);
-const SFullRec kSbas14 = FullRec({13, 135, 0x81, 3, 2, 0, 7, 170, 0x0F, 20000, -2, -500, 34, -3000, 4321});
-// Numbered within message 89 (2), not as the table's channel 14: not this row's record.
-const SFullRec kSbas15Elsewhere = FullRec({2, 138, 0x01, 2, 2, 1, 10, 10, 0x00, 100, 1, 1, 1, 1, 1});
+// Numbered within message 89 (1) rather than as the table's channel 13.
+const SFullRec kSbas14 = FullRec({1, 135, 0x81, 3, 2, 0, 7, 170, 0x0F, 20000, -2, -500, 34, -3000, 4321});
+// Channel 0, the first record's index: this row's under neither numbering.
+const SFullRec kSbas15Elsewhere = FullRec({0, 138, 0x01, 2, 2, 1, 10, 10, 0x00, 100, 1, 1, 1, 1, 1});
 
 class GpsL1WholeTableTest : public GpsL1TableTest {
 protected:

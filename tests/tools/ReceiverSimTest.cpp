@@ -376,10 +376,13 @@ TEST(SimOutput, SolutionChannelsAndTimeAgree)
     EXPECT_NE(layout::msg39::UsedMask(Bytes(frames[39][0])), 0u);
     EXPECT_EQ(layout::msg39::UsedMask(Bytes(frames[39][1])), 0u);
 
-    // The SBAS channels name the GEOs that send message 80.
+    // The SBAS channels name the GEOs that send message 80, numbered within the message.
+    ASSERT_FALSE(frames[89].empty());
     const BYTE* m89 = Bytes(frames[89][0]);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(layout::msg89::Chan(m89, i).Prn() >= 120 && layout::msg89::Chan(m89, i).Prn() <= 138);
+        EXPECT_EQ(layout::msg89::Chan(m89, i).Channel(), i);
+    }
     EXPECT_EQ(layout::msg89::IsResidualInMm(m89), 1);
 }
 

@@ -1,7 +1,7 @@
 // The GPS L1 view in the whole application, against the simulated receiver on a pseudo-terminal
 // (served from a thread of this test, which notes every command the receiver gets): the view opens
 // at start-up, asks for messages 99, 2 and 89 on the first timer call and then only on every fourth,
-// and fills. With PELMORA_SCREENSHOT set, the window is saved to that file.
+// and fills, its SBAS rows too. With PELMORA_SCREENSHOT set, the window is saved to that file.
 #include "elements/DrawChan.h"
 #include "tests/views/AppOnSim.h"
 #include "views/ChannelViews.h"
@@ -35,6 +35,17 @@ TEST_F(ChannelViewE2eTest, OpensAtStartUpFillsAndAsksEveryFourthCall)
     };
     ASSERT_TRUE(SpinUntil([&] { return calls > 0; })) << "no timer call";
     EXPECT_TRUE(SpinUntil(filled)) << "the table did not fill";
+    // The simulator numbers its SBAS records within message 89; each of its three GEOs shows in
+    // its row.
+    auto sbasFilled = [] {
+        for (int row = 13; row <= 15; ++row) {
+            const int prn = std::atoi(CDrawChanBase::List().GetAt(16 + row)->GetText().c_str()); // "---": 0
+            if (prn < 120 || prn > 138)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(SpinUntil(sbasFilled)) << "the SBAS rows did not fill";
     if (const char* shot = std::getenv("PELMORA_SCREENSHOT")) {
         AwaitCalls(2); // refreshed with what filled it
         window->grab().save(shot);

@@ -249,8 +249,8 @@ Payload BuildMsg89(const SEpoch& e, CSimRandom& rng)
         const STrack& t = e.sbas[std::size_t(i)];
         if (!t.idle && t.used)
             used |= BYTE(1u << i);
-        // The receiver's SBAS channels follow its twelve GPS channels.
-        PutGpsRecord(d + kRecords + std::size_t(i) * SGpsChanRecord::kSize, 12 + i, t, rng);
+        // Numbered within the message, as message 99 numbers its records.
+        PutGpsRecord(d + kRecords + std::size_t(i) * SGpsChanRecord::kSize, i, t, rng);
     }
     le::PutU8(d, kUsedBits, used);
     le::PutU16(d, kResidualUnit, 1); // millimetres
