@@ -65,7 +65,7 @@ struct SGpsChanRecord : SRecordView {
 
     using SRecordView::SRecordView;
 
-    BYTE Channel() const { return U8(kChannel); } // 0-based; valid for table row Channel() + 1 only
+    BYTE Channel() const { return U8(kChannel); } // 0-based; message 89 may number 0-2 or 12-14
     BYTE Prn() const { return U8(kPrn); }         // 0 = idle
     BYTE LockFlags() const { return U8(kLockFlags); }
     BYTE Subframe() const { return U8(kSubframe); }
