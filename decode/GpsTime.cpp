@@ -134,3 +134,13 @@ BOOL MetresPerDegree(double latitude, double /*longitude*/, double height, doubl
     metresPerDegLon = std::cos(phi) * (kSemiMajorAxis / std::sqrt(d) + height) / kDegreesPerRadian;
     return TRUE;
 }
+
+double LongitudeDifference(double longitude, double reference)
+{
+    double d = std::fmod(longitude - reference + 180.0, 360.0);
+    if (d < 0.0)
+        d += 360.0;
+    if (d >= 360.0) // a tiny negative remainder rounds up to a whole turn
+        d = 0.0;
+    return d - 180.0;
+}

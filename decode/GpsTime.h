@@ -12,6 +12,9 @@ inline constexpr int kSecondsPerWeek = 604800;
 inline constexpr int kSecondsPerDay = 86400;
 // Received seconds beyond this magnitude (or not finite) are taken as no time at all.
 inline constexpr double kMaxSaneGpsSeconds = 1e10;
+// A received seconds of week within [0, 604800); anything else (NaN too) is no time of week, and a
+// reader that keeps a last time must not take it.
+inline bool IsTimeOfWeek(double seconds) { return seconds >= 0.0 && seconds < kSecondsPerWeek; }
 // The calendar covers day 0 (6 January 1980) up to 28 February 2100, the last day its four-year
 // leap rule holds.
 inline constexpr int kLastCalendarDay = 43883;
@@ -47,3 +50,7 @@ std::string GpsDateTimeText(int week, double seconds, int gpsUtcOffset);
 // longitude is not used. FALSE, outputs unchanged, for an impossible or non-finite input.
 BOOL MetresPerDegree(double latitude, double longitude, double height, double& metresPerDegLat,
                      double& metresPerDegLon);
+
+// `longitude` less `reference` the shorter way round, in degrees within [-180, 180): a fix just across
+// the antimeridian is a little east or west, not most of a turn of the earth. Not finite if either is not.
+double LongitudeDifference(double longitude, double reference);

@@ -39,6 +39,12 @@ void UpdateMetresPerDegree(SUserLocation& location)
                     location.metresPerDegLon);
 }
 
+SLocationError ErrorFromLocation(const SUserLocation& location, double latitude, double longitude, double height)
+{
+    return {(latitude - location.latitude) * location.metresPerDegLat,
+            LongitudeDifference(longitude, location.longitude) * location.metresPerDegLon, height - location.height};
+}
+
 BOOL LoadUserLocation()
 {
     int valid = 0;

@@ -30,6 +30,15 @@ void SaveUserLocation();
 // The metres per degree of latitude and of longitude for the location's own position.
 void UpdateMetresPerDegree(SUserLocation& location);
 
+// A position's errors against a location, in metres: north, east (the shorter way round the earth)
+// and up, by the location's own metres per degree.
+struct SLocationError {
+    double north = 0.0;
+    double east = 0.0;
+    double up = 0.0;
+};
+SLocationError ErrorFromLocation(const SUserLocation& location, double latitude, double longitude, double height);
+
 // Message 1's current fix, as the location's default and the dialog's Snap Shot take it.
 double CurrentFixLatitude();
 double CurrentFixLongitude();

@@ -62,10 +62,8 @@ BOOL CDrawGPSPos::Update()
         return StoreValues(Format("%.7lf", lat), Format("%.7lf", lon), Format("%.3lf", height), colour);
     if (lon == 0.0) // no fix yet
         return StoreValues("", "", "", colour);
-    const SUserLocation& u = theUserLocation;
-    return StoreValues(Format("%.3lf", (lat - u.latitude) * u.metresPerDegLat),
-                       Format("%.3lf", (lon - u.longitude) * u.metresPerDegLon), Format("%.3lf", height - u.height),
-                       colour);
+    const SLocationError e = ErrorFromLocation(theUserLocation, lat, lon, height);
+    return StoreValues(Format("%.3lf", e.north), Format("%.3lf", e.east), Format("%.3lf", e.up), colour);
 }
 
 void CDrawGPSPos::ToggleErrorMode(CDrawGPSPos* box, IDrawWindow* view, const std::function<int()>& runLocationDialog)

@@ -25,13 +25,13 @@ void CResidualAdjuster::LineOfSight(double azimuth, double elevation, double out
 
 void CResidualAdjuster::Compute(BOOL rtkX10)
 {
-    double dN = 0.0, dE = 0.0, dU = 0.0;
-    if (const SUserLocation& origin = theUserLocation; origin.loaded) {
+    SLocationError error; // zero while no location is loaded
+    if (theUserLocation.loaded) {
         const BYTE* m1 = theDataObjectBinaryMsg1.Data();
-        dN = (layout::msg1::Latitude(m1) - origin.latitude) * origin.metresPerDegLat;
-        dE = (layout::msg1::Longitude(m1) - origin.longitude) * origin.metresPerDegLon;
-        dU = double(layout::msg1::Height(m1)) - origin.height;
+        error = ErrorFromLocation(theUserLocation, layout::msg1::Latitude(m1), layout::msg1::Longitude(m1),
+                                  double(layout::msg1::Height(m1)));
     }
+    const double dN = error.north, dE = error.east, dU = error.up;
 
     double sumWR = 0.0, sumW = 0.0, largest = 0.0, wLargest = 0.0, wrLargest = 0.0;
     int setAside = -1;

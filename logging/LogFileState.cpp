@@ -59,12 +59,16 @@ BOOL SLogFileState::CheckDailyFile(CLogFile& file)
 
     const BYTE* msg1 = theDataObjectBinaryMsg1.Data();
     const int week = layout::msg1::Week(msg1);
-    const double seconds = layout::msg1::Seconds(msg1) - theGpsUtcOffset;
-    if (!IsAutomatic() || week == 0 || !std::isfinite(seconds) || std::fabs(seconds) > kMaxSaneGpsSeconds) {
+    if (!IsAutomatic() || week == 0) {
         lastSecond = kNoSecond;
         lastDay = -1;
         return file.IsOpen();
     }
+    // A frame with no time of week neither opens a file nor moves the day: a kept impossible time
+    // would send the next good epoch to another file (and a header with it).
+    if (!IsTimeOfWeek(layout::msg1::Seconds(msg1)))
+        return file.IsOpen();
+    const double seconds = layout::msg1::Seconds(msg1) - theGpsUtcOffset;
 
     const std::int64_t total = std::int64_t(week) * kSecondsPerWeek + std::int64_t(std::floor(seconds));
     const std::int64_t day = total >= 0 ? total / kSecondsPerDay : -1 - (-total - 1) / kSecondsPerDay;

@@ -44,11 +44,9 @@ void AddFirstPart(std::string& line, const std::string& dateTimeText)
     const double latitude = layout::msg1::Latitude(m1);
     const double longitude = layout::msg1::Longitude(m1);
     const double height = layout::msg1::Height(m1);
-    const SUserLocation& ref = theUserLocation;
-    if (theLogErrors && ref.loaded) {
-        line += Format("\t%.3lf", (latitude - ref.latitude) * ref.metresPerDegLat);
-        line += Format("\t%.3lf", (longitude - ref.longitude) * ref.metresPerDegLon);
-        line += Format("\t%.3lf", height - ref.height);
+    if (theLogErrors && theUserLocation.loaded) {
+        const SLocationError e = ErrorFromLocation(theUserLocation, latitude, longitude, height);
+        line += Format("\t%.3lf\t%.3lf\t%.3lf", e.north, e.east, e.up);
     } else {
         line += Format("\t%.8lf\t%.8lf\t%.3lf", latitude, longitude, height);
     }

@@ -1,6 +1,7 @@
 #include "shell/NEUSaver.h"
 
 #include "decode/BinaryDecoders.h"
+#include "decode/GpsTime.h"
 #include "decode/MsgLayouts.h"
 #include "decode/UserLocation.h"
 #include "platform/DataExchange.h"
@@ -23,18 +24,6 @@ constexpr double kMinMeters = 0.1;
 constexpr double kMaxMeters = 2000.0;
 constexpr double kMinMinutes = 1.0;
 constexpr double kMaxMinutes = 1440.0;
-
-// A longitude difference as the shorter way round, in [-180, 180): a fix just across the antimeridian
-// from the location is a few metres east or west, not a whole turn of the earth.
-double WrapLongitude(double d)
-{
-    d = std::fmod(d + 180.0, 360.0);
-    if (d < 0.0)
-        d += 360.0;
-    if (d >= 360.0)
-        d = 0.0;
-    return d - 180.0;
-}
 
 } // namespace
 
@@ -100,8 +89,9 @@ BOOL CNEUSaver::OnNavData()
 {
     const BYTE* d = theDataObjectBinaryMsg1.Data();
     const double t = layout::msg1::Seconds(d);
-    // A time or a position that is no number stores nothing and moves no time stamp.
-    if (!std::isfinite(t) || !std::isfinite(layout::msg1::Latitude(d)) || !std::isfinite(layout::msg1::Longitude(d)) ||
+    // A time outside the week or a position that is no number stores nothing and moves no time stamp:
+    // a kept impossible time would put every later fix behind it.
+    if (!IsTimeOfWeek(t) || !std::isfinite(layout::msg1::Latitude(d)) || !std::isfinite(layout::msg1::Longitude(d)) ||
         !std::isfinite(layout::msg1::Height(d)))
         return FALSE;
     double dt = t - m_lastTime;
@@ -118,10 +108,9 @@ BOOL CNEUSaver::AddSample()
     if (!m_points || !theUserLocation.loaded)
         return FALSE;
     const BYTE* d = theDataObjectBinaryMsg1.Data();
-    const double north = (layout::msg1::Latitude(d) - theUserLocation.latitude) * theUserLocation.metresPerDegLat;
-    const double east =
-        WrapLongitude(layout::msg1::Longitude(d) - theUserLocation.longitude) * theUserLocation.metresPerDegLon;
-    const double up = double(layout::msg1::Height(d)) - theUserLocation.height;
+    const SLocationError e = ErrorFromLocation(theUserLocation, layout::msg1::Latitude(d), layout::msg1::Longitude(d),
+                                               double(layout::msg1::Height(d)));
+    const double north = e.north, east = e.east, up = e.up;
     if (!std::isfinite(north) || !std::isfinite(east) || !std::isfinite(up))
         return FALSE;
     m_north = north;

@@ -3,6 +3,7 @@
 #include "decode/BinaryDecoders.h"
 #include "decode/ChanRecord.h"
 #include "decode/DataObjectMgr.h"
+#include "decode/GpsTime.h"
 #include "decode/MsgLayouts.h"
 #include "decode/MsgSlots.h"
 #include "decode/TextDecoders.h"
@@ -302,7 +303,7 @@ void CMonitorTest::RunChecks(DWORD now)
     if (m_startTaken) {
         // Degrees as arcs of a sphere, longitude not scaled by the cosine of latitude.
         const double dLat = layout::msg1::Latitude(msg1) - m_startLatitude;
-        const double dLon = layout::msg1::Longitude(msg1) - m_startLongitude;
+        const double dLon = LongitudeDifference(layout::msg1::Longitude(msg1), m_startLongitude);
         const double drift = std::sqrt(dLat * dLat + dLon * dLon) * 0.017453292519943295 * 6371000.0;
         if (drift > t.Position)
             AddFailure(kFailPosition);

@@ -2,6 +2,7 @@
 #include "CellsFixture.h"
 
 #include "elements/ResidualAdjuster.h"
+#include "tests/support/AntimeridianPlaces.h"
 #include "tests/support/FreshUserLocation.h"
 
 #include <cmath>
@@ -73,6 +74,21 @@ TEST_F(ResidualAdjusterTest, OneSatelliteLessTheProjectionOfTheUserLocationError
     theUserLocation.loaded = FALSE;
     adjuster.Compute(FALSE);
     EXPECT_NEAR(adjuster.GetAdjusted(0), 5.0, 1e-12);
+}
+
+TEST_F(ResidualAdjusterTest, EastErrorIsTheShorterWayRound)
+{
+    using testsupport::kPlaceMetresPerDegLon;
+    Feed(Msg2(Used({4})));
+    // One satellite due east on the horizon: its residual loses the east error, all of it.
+    Feed(Msg99({Sat(0, 4, 0, 50, 45)}));
+    for (const auto& p : testsupport::kAntimeridianPlaces) {
+        SCOPED_TRACE(p.what);
+        theUserLocation = SUserLocation{100.0, -16.5, p.placeLon, 111000.0, kPlaceMetresPerDegLon, TRUE};
+        Feed(Msg1(-16.5, p.fixLon, 100.0f));
+        adjuster.Compute(FALSE);
+        EXPECT_NEAR(adjuster.GetAdjusted(0), 5.0 - p.dLon * kPlaceMetresPerDegLon, 1e-6);
+    }
 }
 
 TEST_F(ResidualAdjusterTest, LargestResidualIsLeftOutOfTheBias)

@@ -9,6 +9,7 @@
 #include "elements/DrawLBand.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "tests/support/AntimeridianPlaces.h"
 #include "tests/support/FreshUserLocation.h"
 #include "tests/support/TempDir.h"
 
@@ -230,6 +231,27 @@ TEST_F(SolutionBoxesTest, ErrorModeAgainstTheUserLocation)
     Update();
     EXPECT_EQ(Values(pos), (Texts{"", "", ""}));
     EXPECT_EQ(Labels(pos), (Texts{"N Error", "E Error", "U Error"}));
+}
+
+TEST_F(SolutionBoxesTest, ErrorModeMeasuresEastTheShorterWayRound)
+{
+    using testsupport::kPlaceMetresPerDegLon;
+    CDrawGPSBase::theGpsPosErrorMode = TRUE;
+    CDrawGPSBase::DestroyAll();
+    pos = new CDrawGPSPos;
+    for (const auto& p : testsupport::kAntimeridianPlaces) {
+        SCOPED_TRACE(p.what);
+        theUserLocation = SUserLocation{100.0, 40.0, p.placeLon, 111000.0, kPlaceMetresPerDegLon, TRUE};
+        SFix f;
+        f.lat = 40.0;
+        f.lon = p.fixLon;
+        f.height = 100.0f;
+        Feed(Msg1Of(f));
+        Update();
+        EXPECT_EQ(pos->GetValue(0), "0.000");
+        EXPECT_NEAR(std::stod(pos->GetValue(1)), p.dLon * kPlaceMetresPerDegLon, 0.0015);
+        EXPECT_EQ(pos->GetValue(2), "0.000");
+    }
 }
 
 TEST_F(SolutionBoxesTest, ToggleErrorMode)

@@ -7,6 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <limits>
+#include <set>
+
 namespace {
 
 using logtest::ReadFile;
@@ -165,6 +169,55 @@ TEST_F(LogFileStateTest, TheDayFollowsTheGpsUtcOffset)
     FeedMsg1(kWeek, 86419.0);
     ASSERT_TRUE(state.CheckDailyFile(file));
     EXPECT_EQ(file.GetPath(), dir + "/raw-12-14-26.BIN");
+}
+
+// A frame whose time is outside the week moves no day: the line goes to the open file, and the next
+// good epoch carries on in it without a new header. A time of week, even a far one, is taken.
+TEST_F(LogFileStateTest, ATimeOutsideTheWeekMovesNoDay)
+{
+    struct SCase {
+        double seconds;
+        const char* file; // the daily file the frame's check leaves open
+    };
+    const SCase cases[] = {
+        {kBeforeMidnight + 1.0, "run-12-13-26.txt"},
+        {0.0, "run-12-12-26.txt"},
+        {604799.9, "run-12-19-26.txt"},
+        {604800.0, "run-12-13-26.txt"},
+        {604800.5, "run-12-13-26.txt"},
+        {-1.0, "run-12-13-26.txt"},
+        {1.38e306, "run-12-13-26.txt"},
+        {std::numeric_limits<double>::max(), "run-12-13-26.txt"},
+        {std::numeric_limits<double>::infinity(), "run-12-13-26.txt"},
+        {std::numeric_limits<double>::quiet_NaN(), "run-12-13-26.txt"},
+    };
+    theLogAutoLog = TRUE;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        std::filesystem::remove_all(dir + "/logs");
+        ASSERT_TRUE(std::filesystem::create_directory(dir + "/logs"));
+        SLogFileState state(SLogFileState::kTextKind);
+        CLogFile file;
+        StartAutomatic(state, dir + "/logs/run.txt");
+        FeedMsg1(kWeek, kBeforeMidnight);
+        ASSERT_TRUE(state.CheckDailyFile(file));
+        state.snapshot.Take();
+
+        FeedMsg1(kWeek, c.seconds);
+        EXPECT_TRUE(state.CheckDailyFile(file));
+        EXPECT_EQ(file.GetPath(), dir + "/logs/" + c.file);
+        const bool moved = std::string(c.file) != "run-12-13-26.txt";
+
+        FeedMsg1(kWeek, kBeforeMidnight + 1.5);
+        ASSERT_TRUE(state.CheckDailyFile(file));
+        EXPECT_EQ(file.GetPath(), dir + "/logs/run-12-13-26.txt");
+        EXPECT_EQ(state.snapshot.Differs() != FALSE, moved) << "a header only after another file";
+        file.Close();
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir + "/logs"))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"run-12-13-26.txt", c.file}));
+    }
 }
 
 TEST_F(LogFileStateTest, AnOpenFileStaysWhileMessageOneIsMissing)

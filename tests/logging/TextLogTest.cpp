@@ -5,6 +5,7 @@
 #include "logging/LogFileState.h"
 #include "logging/LogSettings.h"
 #include "tests/logging/LogsFixture.h"
+#include "tests/support/AntimeridianPlaces.h"
 #include "tests/support/FreshUserLocation.h"
 
 #include <algorithm>
@@ -125,6 +126,28 @@ TEST_F(TextLogTest, ErrorModeWritesOffsetsFromALoadedUserLocationOnly)
     f = Split(MakeLogLine(kDate), '\t');
     EXPECT_EQ(f[2], "51.50000000");
     EXPECT_EQ(f[4], "45.250");
+}
+
+TEST_F(TextLogTest, ErrorModeMeasuresEastTheShorterWayRound)
+{
+    using testsupport::kPlaceMetresPerDegLon;
+    theLogErrors = TRUE;
+    const auto eastOf = [](double lat, double lon, float height) {
+        Feed(CPayload(1).U16(2, 2449).F64(4, 86416.0).F64(12, lat).F64(20, lon).F32(28, height).Frame());
+        const std::vector<std::string> f = Split(MakeLogLine(kDate), '\t');
+        EXPECT_EQ(f.at(2), "0.000");
+        EXPECT_EQ(f.at(4), "0.000");
+        return f.at(3);
+    };
+    for (const auto& p : testsupport::kAntimeridianPlaces) {
+        SCOPED_TRACE(p.what);
+        theUserLocation = SUserLocation{10.0, -16.5, p.placeLon, 111000.0, kPlaceMetresPerDegLon, TRUE};
+        EXPECT_NEAR(std::stod(eastOf(-16.5, p.fixLon, 10.0f)), p.dLon * kPlaceMetresPerDegLon, 0.0015);
+    }
+    // 16.5 S, 179.9999 W by its own metres per degree, and a fix at 179.9999 E: 21 m west.
+    theUserLocation = SUserLocation{0.0, -16.5, -179.9999, 0.0, 0.0, TRUE};
+    UpdateMetresPerDegree(theUserLocation);
+    EXPECT_EQ(eastOf(-16.5, 179.9999, 0.0f), "-21.353");
 }
 
 TEST_F(TextLogTest, AgeCarriesTheNavigationModeInItsThirdDecimal)

@@ -224,6 +224,45 @@ TEST_F(NEUSaverTest, TimeDecidesWhichMessagesAreStored)
     EXPECT_TRUE(saver.OnNavData());
 }
 
+// A time outside the week is no time: kept as the last time, it would put every later fix behind it
+// and stop the plot (a time far in the future for the rest of the run).
+TEST_F(NEUSaverTest, ATimeOutsideTheWeekIsNotKept)
+{
+    struct SCase {
+        double seconds;
+        bool isTime;
+    };
+    const SCase cases[] = {
+        {400010.0, true},
+        {0.0, true},
+        {604799.9, true},
+        {604800.0, false},
+        {604800.5, false},
+        {-1.0, false},
+        {1.38e306, false},
+        {std::numeric_limits<double>::max(), false},
+        {std::numeric_limits<double>::infinity(), false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        CNEUSaver s;
+        ASSERT_TRUE(s.Configure(16, 30, 50)); // 1.9 s apart at least
+        FeedFix(400000.0, 1.0);
+        ASSERT_TRUE(s.OnNavData());
+        FeedFix(c.seconds, 1.0);
+        EXPECT_EQ(s.OnNavData() != FALSE, c.isTime);
+        const double from = c.isTime ? c.seconds : 400000.0;
+        EXPECT_EQ(s.LastTime(), from);
+        // The fixes that follow, two seconds apart (into the next week where that comes first).
+        for (int k = 1; k <= 3; ++k) {
+            FeedFix(std::fmod(from + 2.0 * k, 604800.0), 1.0);
+            EXPECT_TRUE(s.OnNavData()) << "fix " << k;
+        }
+        EXPECT_EQ(s.WriteIndex(), c.isTime ? 5 : 4);
+    }
+}
+
 TEST_F(NEUSaverTest, ReplayAfterAWrapGivesCapacityLessOnePoints)
 {
     ASSERT_TRUE(saver.Configure(160, 1, 5)); // 60 points; metres x 10 mode shows stored values

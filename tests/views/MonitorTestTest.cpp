@@ -8,6 +8,7 @@
 #include "decode/TextDecoders.h"
 #include "platform/Profile.h"
 #include "platform/Ticks.h"
+#include "tests/support/AntimeridianPlaces.h"
 #include "tests/support/StreamBuilder.h"
 #include "tests/support/TempDir.h"
 #include "views/MonitorTest.h"
@@ -531,6 +532,24 @@ TEST_F(MonitorTestTest, EachCheckAtItsEdge)
         c.after(*this);
         test->RunTestStep(FALSE);
         EXPECT_EQ(test->FailureBits(), c.expected) << c.what;
+    }
+}
+
+// The drift from the start goes the shorter way round: across 180 degrees a few metres, not the earth.
+TEST_F(MonitorTestTest, DriftAcrossTheAntimeridianIsTheShorterWayRound)
+{
+    thresholds.Position = 40.0; // 0.0004 degrees on the sphere is 44.5 m
+    for (const auto& p : testsupport::kAntimeridianPlaces) {
+        SCOPED_TRACE(p.what);
+        Fresh();
+        SMsg1 start, fix;
+        start.lat = fix.lat = -16.5;
+        start.lon = p.placeLon;
+        fix.lon = p.fixLon;
+        StartTest(start);
+        ASSERT_EQ(test->FailureBits(), 0u);
+        Second(fix);
+        EXPECT_EQ(test->FailureBits(), std::fabs(p.dLon) > 0.0004 ? CMonitorTest::kFailPosition : 0u);
     }
 }
 
