@@ -137,6 +137,9 @@ BOOL MetresPerDegree(double latitude, double /*longitude*/, double height, doubl
 
 double LongitudeDifference(double longitude, double reference)
 {
+    // An infinite difference stays infinite, so a check that fails on it still does.
+    if (!std::isfinite(longitude - reference))
+        return longitude - reference;
     double d = std::fmod(longitude - reference + 180.0, 360.0);
     if (d < 0.0)
         d += 360.0;

@@ -52,5 +52,6 @@ BOOL MetresPerDegree(double latitude, double longitude, double height, double& m
                      double& metresPerDegLon);
 
 // `longitude` less `reference` the shorter way round, in degrees within [-180, 180): a fix just across
-// the antimeridian is a little east or west, not most of a turn of the earth. Not finite if either is not.
+// the antimeridian is a little east or west, not most of a turn of the earth. A difference that is
+// not finite is returned as it is.
 double LongitudeDifference(double longitude, double reference);

@@ -551,6 +551,14 @@ TEST_F(MonitorTestTest, DriftAcrossTheAntimeridianIsTheShorterWayRound)
         Second(fix);
         EXPECT_EQ(test->FailureBits(), std::fabs(p.dLon) > 0.0004 ? CMonitorTest::kFailPosition : 0u);
     }
+    // Wrapping must not turn an infinite longitude into a pass.
+    Fresh();
+    SMsg1 start, fix;
+    start.lon = 10.0;
+    fix.lon = HUGE_VAL;
+    StartTest(start);
+    Second(fix);
+    EXPECT_EQ(test->FailureBits(), CMonitorTest::kFailPosition);
 }
 
 TEST_F(MonitorTestTest, VelocityCountIsClearedAfterTheChecksOfStep3600)
