@@ -15,7 +15,8 @@ CLogFile::BrowseDialog& TheBrowseDialog()
     return dialog;
 }
 
-// A file-size limit must end a write with an error, not end the program.
+} // namespace
+
 void IgnoreFileSizeSignal()
 {
     static const bool done = [] {
@@ -26,8 +27,6 @@ void IgnoreFileSizeSignal()
     }();
     (void)done;
 }
-
-} // namespace
 
 void CLogFile::SetBrowseDialog(BrowseDialog dialog) { TheBrowseDialog() = std::move(dialog); }
 

@@ -9,6 +9,11 @@
 #include <string>
 #include <sys/types.h>
 
+// From here on a file-size limit fails a write with EFBIG, as a full disk fails it with ENOSPC,
+// instead of ending the process; a handler someone installed is kept. The program calls it first
+// thing (every file it writes depends on it); Open calls it too, for any other process with logs.
+void IgnoreFileSizeSignal();
+
 class CLogFile : public CByteSink {
 public:
     static constexpr int kMaxExtension = 5;

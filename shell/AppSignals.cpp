@@ -1,5 +1,7 @@
 #include "shell/AppSignals.h"
 
+#include "logging/LogFile.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -46,6 +48,9 @@ bool InstallHandlers()
 
 void CatchCloseSignals()
 {
+    // A size limit met by the settings, a log or the sample file then fails that write (and is
+    // told) like a full disk, instead of ending the program with half a line written.
+    IgnoreFileSizeSignal();
     if (g_caughtForLife || !InstallHandlers())
         return;
     g_caughtForLife = true;

@@ -1,7 +1,7 @@
 # The scatter view's logic against a recording chart and a fake form.
 if(TARGET views_scatter_logic)
     pelmora_test(views_scatter_logic_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScatterPlotLogicTest.cpp
-                 LIBS views_scatter_logic)
+                 LIBS views_scatter_logic logging_logs)
     target_include_directories(views_scatter_logic_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 endif()
 

@@ -1,6 +1,7 @@
 #include "views/ScatterPlotLogic.h"
 
 #include "chart/ChartApi.h"
+#include "logging/LogFile.h"
 #include "platform/MessageBox.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -447,10 +447,11 @@ TEST_F(ScatterFixture, SampleFileFailuresShowOneBoxAndClose)
     EXPECT_EQ(form.boxes.size(), 1u);
 }
 
-// In a child whose files may not grow past a limit (its signal ignored, as a full disk would
-// answer): the update that meets the limit is cut back to its last whole line, the file closed and
-// one box shown. The limit falls inside a line ("-19" of "-1903 -2211"), on a line's end, or inside
-// the first line of an update after a whole one.
+// In a child whose files may not grow past a limit, with the limit's signal ignored as the program
+// ignores it from its first statement (the process test checks that): the write fails with EFBIG
+// like a full disk, the update that meets the limit is cut back to its last whole line, the file
+// closed and one box shown. The limit falls inside a line ("-19" of "-1903 -2211"), on a line's
+// end, or inside the first line of an update after a whole one.
 TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
 {
     testsupport::CTempDir dir;
@@ -471,7 +472,7 @@ TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
         SCOPED_TRACE(c.name);
         const std::string path = dir.Path() + "/" + std::to_string(c.limit) + ".txt";
         const int code = testsupport::RunWithFileSizeLimit(c.limit, [&] {
-            std::signal(SIGXFSZ, SIG_IGN);
+            IgnoreFileSizeSignal();
             CFakeForm form;
             CRecordingChart chart;
             chart.loaded = false;
