@@ -158,8 +158,7 @@ void LoadChartDll()
     for (int i = 0; i < kChartProcCount; ++i) {
         procs[i] = theLoader.symbol(module, theChartDllProcNames[i]);
         if (procs[i] == nullptr) {
-            OutputDebugString("Charting library not loaded: " + theChartDllFileName + " lacks " +
-                              theChartDllProcNames[i] + "\n");
+            OutputDebugString("Charting library not loaded: " + file + " lacks " + theChartDllProcNames[i] + "\n");
             theLoader.close(module);
             return;
         }

@@ -1,5 +1,6 @@
 #include "views/ViewScatterPlot.h"
 
+#include "decode/BinFrame.h"
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectMgr.h"
 #include "decode/MsgSlots.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstddef>
 
 using namespace scatter;
 
@@ -165,8 +167,15 @@ void CViewScatterPlot::OnDestroy()
 void CViewScatterPlot::OnDataObjectUpdate(WPARAM, LPARAM lParam)
 {
     // Compared, never followed: only message 10's decoder counts.
-    if (lParam == reinterpret_cast<LPARAM>(static_cast<CDataObjectRoot*>(&theDataObjectBinaryMsg10)))
-        m_logic->OnDataObjectUpdate();
+    if (lParam != reinterpret_cast<LPARAM>(static_cast<CDataObjectRoot*>(&theDataObjectBinaryMsg10)))
+        return;
+    // Only a connect's reset announces an empty buffer; the receiver met there may not send message
+    // 10 (restarted, or another one), and the view has no timer to ask again: it asks as it did
+    // when it opened.
+    const CDataObjectRoot& decoder = theDataObjectBinaryMsg10;
+    if (m_cookie != 0 && !CheckBinFrame(decoder.Data(), std::size_t(decoder.BufferSize())))
+        SwitchMessage10(true);
+    m_logic->OnDataObjectUpdate();
 }
 
 std::string CViewScatterPlot::GetControlText(int id)

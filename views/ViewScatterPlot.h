@@ -35,6 +35,7 @@ public:
     COLORREF ButtonFaceColour() override;
 
 protected:
+    // New samples; after a connect's reset, message 10 switched on again.
     void OnDataObjectUpdate(WPARAM wParam, LPARAM lParam) override;
     // Message 10 off, the listener, the file, then the chart: before Qt deletes the frame's children.
     void OnDestroy() override;

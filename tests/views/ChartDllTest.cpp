@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
+#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +69,17 @@ protected:
     platform::DebugSink m_previousSink;
     std::string m_debug;
 };
+
+// A library built beside the test program: the path the binding checks and loads for a bare name.
+std::string BesideTheTest(const std::string& name)
+{
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(exe, size_t(n));
+    return path.erase(path.find_last_of('/') + 1) + name;
+}
 
 TEST_F(ChartDllTest, TwoReferencesLoadOnceAndFreeOnce)
 {
@@ -122,7 +136,9 @@ TEST_F(ChartDllTest, LibraryLackingOneNameIsClosedAndNotLoaded)
     EXPECT_FALSE(IsChartDllLoaded());
     for (void* p : theChartDllProcs)
         EXPECT_EQ(p, nullptr);
-    EXPECT_NE(m_debug.find("lacks PelChartResetImage"), std::string::npos) << m_debug;
+    // The path that was checked and loaded, not the bare name it was found by.
+    EXPECT_EQ(m_debug, "Charting library not loaded: " + BesideTheTest("libchartstublackingone.so") +
+                           " lacks PelChartResetImage\n");
 }
 
 TEST_F(ChartDllTest, MissingFileIsExplained)
@@ -133,15 +149,35 @@ TEST_F(ChartDllTest, MissingFileIsExplained)
     EXPECT_NE(m_debug.find("Charting library not loaded: libpelmorachart-missing.so"), std::string::npos) << m_debug;
 }
 
-// The built library beside the test program.
-std::string BuiltLibrary()
+// Where the last of a library's loaded segments lies in its file, and where its segment table ends.
+struct SLoadSpan {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    uint64_t tableEnd = 0;
+};
+
+// From the library's own program headers (of this machine's class and byte order).
+bool LastLoadedSegment(const std::string& library, SLoadSpan& span)
 {
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return std::string();
-    std::string path(exe, size_t(n));
-    return path.erase(path.find_last_of('/') + 1) + kChartLibraryName;
+    ElfW(Ehdr) header {};
+    if (library.size() < sizeof header)
+        return false;
+    std::memcpy(&header, library.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_phentsize != sizeof(ElfW(Phdr)))
+        return false;
+    span.tableEnd = uint64_t(header.e_phoff) + uint64_t(header.e_phnum) * sizeof(ElfW(Phdr));
+    if (span.tableEnd > library.size())
+        return false;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ElfW(Phdr) seg {};
+        std::memcpy(&seg, library.data() + header.e_phoff + i * sizeof seg, sizeof seg);
+        const uint64_t end = uint64_t(seg.p_offset) + uint64_t(seg.p_filesz);
+        if (seg.p_type == PT_LOAD && seg.p_filesz > 0 && end > span.end) {
+            span.begin = seg.p_offset;
+            span.end = end;
+        }
+    }
+    return span.end > 0 && span.end <= library.size();
 }
 
 // A damaged file is refused before the loader maps it: one line says why, and the program runs on
@@ -149,12 +185,15 @@ std::string BuiltLibrary()
 // dies of a bus error reading them.)
 TEST_F(ChartDllTest, DamagedLibraryIsRefusedBeforeLoading)
 {
-    std::ifstream in(BuiltLibrary(), std::ios::binary);
+    std::ifstream in(BesideTheTest(kChartLibraryName), std::ios::binary);
     const std::string library((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Cut where a disk that filled during an install might: the first 64 KiB are there, the
-    // library's later segments are not.
-    constexpr size_t kCut = 64 * 1024;
-    ASSERT_GT(library.size(), 2 * kCut);
+    // Cut where a disk that filled during an install might: inside the library's last loaded
+    // segment, wherever the build type put it.
+    SLoadSpan last;
+    ASSERT_TRUE(LastLoadedSegment(library, last)) << "no loaded segment found";
+    const size_t cut = size_t(last.begin + (last.end - last.begin) / 2);
+    ASSERT_GE(cut, last.tableEnd) << "the cut must keep the segment table";
+    ASSERT_LT(cut, last.end);
     std::string garbage(4096, '\0');
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 7919u) >> 3);
@@ -164,11 +203,13 @@ TEST_F(ChartDllTest, DamagedLibraryIsRefusedBeforeLoading)
         const char* what;
         std::string bytes;
         const char* why;
+        std::string tail; // further on in the line
     };
     const SCase cases[] = {
-        {"a truncated copy", library.substr(0, kCut), "is damaged: segment "},
-        {"a copy cut inside its header", library.substr(0, 40), "is damaged: shorter than an ELF header"},
-        {"a file of garbage", garbage, "is damaged: no ELF header"},
+        {"a truncated copy", library.substr(0, cut), "is damaged: segment ",
+         " of a file of " + std::to_string(cut) + " bytes (truncated?)\n"},
+        {"a copy cut inside its header", library.substr(0, 40), "is damaged: shorter than an ELF header", ""},
+        {"a file of garbage", garbage, "is damaged: no ELF header", ""},
     };
     int n = 0;
     for (const SCase& c : cases) {
@@ -185,6 +226,7 @@ TEST_F(ChartDllTest, DamagedLibraryIsRefusedBeforeLoading)
         }
         EXPECT_EQ(theChartDllRefCount, 0);
         EXPECT_EQ(m_debug.rfind("Charting library not loaded: " + path + " " + c.why, 0), 0u) << m_debug;
+        EXPECT_NE(m_debug.find(c.tail), std::string::npos) << m_debug;
         EXPECT_EQ(std::count(m_debug.begin(), m_debug.end(), '\n'), 1) << "one line: " << m_debug;
     }
 }

@@ -156,6 +156,40 @@ TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiv
     EXPECT_TRUE(boxes.empty());
 }
 
+// Connecting again meets a receiver that forgot its outputs (restarted): the open view asks for
+// message 10 again, as when it opened, and draws what comes; the user's selection stays in its form.
+TEST_F(ScatterAppTest, AfterAReconnectTheViewSwitchesMessage10OnAgainAndDrawsAnew)
+{
+    const std::string on = "$JPLOT,SCAT,GPSL1CA,3,0";
+    ASSERT_TRUE(ServeSim());
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(app->OnCommand(res::ID_VIEW_SCATTER));
+    CViewScatterPlot* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Logic().Chart(), nullptr);
+    // Another selection than the on-command's: blocks of it can only have been sent before the
+    // reconnect.
+    Select(view, "5", "GALILEO_E5A", "PILOT");
+    ASSERT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }));
+    ASSERT_EQ(Count(on), 1);
+
+    // The receiver restarts with every output off, before the program connects again.
+    sim->Inject("$JOFF\r");
+    ASSERT_TRUE(sim->Sync());
+    EXPECT_EQ(window->Frame().ConnectFromCommandLine(), "");
+    ASSERT_TRUE(SpinUntil([&] { return Count(on) >= 2; })) << "message 10 not asked for again: " << sim->Transcript();
+    ASSERT_TRUE(SpinUntil([&] { return Shows(view, 3, "GPSL1CA", "DATA"); })) << "no blocks after the reconnect";
+    CSpyChartOps::floats.clear();
+    EXPECT_TRUE(SpinUntil([] { return !CSpyChartOps::floats[chartprop::kXData].empty(); })) << "nothing drawn";
+
+    EXPECT_EQ(View(), view);
+    EXPECT_EQ(view->findChild<QLineEdit*>("id1079")->text(), "5");
+    EXPECT_EQ(view->findChild<QComboBox*>("id1087")->currentText(), "GALILEO_E5A");
+    EXPECT_EQ(view->findChild<QComboBox*>("id1094")->currentText(), "PILOT");
+    EXPECT_FALSE(view->Logic().IsSpectral());
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ScatterAppTest, RestoredFromOpenWindowsWithAChart)
 {
     Reopen({"ScatterVw"});
