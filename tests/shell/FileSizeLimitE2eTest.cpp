@@ -112,7 +112,7 @@ void RunUnderTheLimit(bool writeSamples)
     else
         EXPECT_EQ(testsupport::ReadFile(notes), "") << "no box";
     EXPECT_TRUE(testsupport::ReadFile(profilePath) == profile) << "the old profile is not whole";
-    const std::string told = "Settings not saved: " + profilePath + " (File too large).";
+    const std::string told = "Settings not saved (File too large): " + profilePath + ".";
     EXPECT_NE(testsupport::ReadFile(errors).find(told), std::string::npos) << testsupport::ReadFile(errors);
     for (const auto& entry : std::filesystem::directory_iterator(configDir))
         EXPECT_EQ(entry.path().filename(), "pelmora.ini") << "a file left behind";
