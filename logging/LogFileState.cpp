@@ -66,9 +66,10 @@ BOOL SLogFileState::CheckDailyFile(CLogFile& file)
     }
     // A frame with no time of week neither opens a file nor moves the day: a kept impossible time
     // would send the next good epoch to another file (and a header with it).
-    if (!IsTimeOfWeek(layout::msg1::Seconds(msg1)))
+    const double timeOfWeek = layout::msg1::Seconds(msg1);
+    if (!IsTimeOfWeek(timeOfWeek))
         return file.IsOpen();
-    const double seconds = layout::msg1::Seconds(msg1) - theGpsUtcOffset;
+    const double seconds = timeOfWeek - theGpsUtcOffset;
 
     const std::int64_t total = std::int64_t(week) * kSecondsPerWeek + std::int64_t(std::floor(seconds));
     const std::int64_t day = total >= 0 ? total / kSecondsPerDay : -1 - (-total - 1) / kSecondsPerDay;

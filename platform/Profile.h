@@ -2,7 +2,8 @@
 // The private profile: an INI file of sections and keys, looked up without regard to case. Every
 // write rewrites the file atomically (temporary file and rename), so a crash never leaves half a file;
 // a symbolic link is followed to the file it names, and the file keeps its permission bits. Anything
-// but a regular file reads as empty (with a line on the debug output) and is never written through.
+// but a regular file, or a file that cannot be opened, reads as empty (with a line on the debug output);
+// anything but a regular file is never written through.
 #include <functional>
 #include <mutex>
 #include <optional>
