@@ -266,7 +266,7 @@ void CMainWindow::ListWindows(QMenu* menu)
         a->setChecked(sub == m_mdi->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sub] {
             if (m_mdi->subWindowList().contains(sub))
-                m_mdi->setActiveSubWindow(sub);
+                ActivateSubWindow(sub);
         });
     }
 }
@@ -527,14 +527,19 @@ bool CMainWindow::CreateChildFrame(CDocTemplate& tmpl, CDocument& document, bool
 
 void CMainWindow::ActivateFrame(CViewBase& view)
 {
-    auto* widget = dynamic_cast<QWidget*>(&view);
-    for (QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            m_mdi->setActiveSubWindow(sub);
-            break;
-        }
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* w = dynamic_cast<QWidget*>(&view); w && !sub; w = w->parentWidget())
+        sub = qobject_cast<QMdiSubWindow*>(w);
+    ActivateSubWindow(sub);
+}
+
+void CMainWindow::ActivateSubWindow(QMdiSubWindow* sub)
+{
+    // A minimised frame cannot be found among many, so it comes back; a maximised one stays so.
+    if (sub) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_mdi->setActiveSubWindow(sub);
     }
     activateWindow();
 }

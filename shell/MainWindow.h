@@ -99,6 +99,8 @@ private:
     void BuildActions();
     void BuildMenuBar(int resourceId);
     void ListWindows(QMenu* menu);
+    // Brings a frame up from the toolbar or the window list alike (null: only the main window).
+    void ActivateSubWindow(QMdiSubWindow* sub);
     void BuildToolbar();
     void BuildStatusBars();
     void OnSubWindowActivated(QMdiSubWindow* sub);

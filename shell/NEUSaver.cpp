@@ -97,7 +97,9 @@ BOOL CNEUSaver::OnNavData()
     double dt = t - m_lastTime;
     if (dt < -302400.0)
         dt += 604800.0;
-    if (m_minimumSpacing > dt)
+    // A time behind the last one (a replay, a recording after live data, or one bad frame ahead)
+    // starts the spacing anew: waiting for the clock to catch up would hold the plot for as long.
+    if (dt >= 0.0 && m_minimumSpacing > dt)
         return FALSE;
     m_lastTime = t;
     return AddSample();

@@ -413,4 +413,47 @@ TEST_F(AppWindowTest, Screenshot)
     }
 }
 
+// A frame chosen in the Window menu comes up as its toolbar button brings it: a minimised one is
+// shown again and active, a maximised one stays maximised.
+TEST_F(AppWindowTest, TheWindowMenuBringsAFrameUpAsTheToolbarDoes)
+{
+    ASSERT_TRUE(Start()); // the channel view, then the solution view
+    QMdiSubWindow *channel = nullptr, *solution = nullptr;
+    for (QMdiSubWindow* sub : window->MdiArea()->subWindowList())
+        if (auto* child = dynamic_cast<CChildFrame*>(sub))
+            (child->Template().GetResourceId() == 129 ? channel : solution) = sub;
+    ASSERT_TRUE(channel && solution);
+    const auto choose = [&](bool viaWindowMenu) {
+        if (!viaWindowMenu) {
+            window->Action(res::ID_VIEW_CHANNEL)->trigger();
+            return;
+        }
+        QMenu* windowMenu = window->menuBar()->actions()[4]->menu();
+        emit windowMenu->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* a : windowMenu->actions())
+            if (a->property("windowEntry").toBool() && a->text().endsWith(" " + channel->windowTitle()))
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+    };
+    for (bool viaWindowMenu : {true, false}) {
+        SCOPED_TRACE(viaWindowMenu ? "the Window menu" : "the toolbar");
+        channel->showMinimized();
+        window->MdiArea()->setActiveSubWindow(solution);
+        ASSERT_TRUE(channel->isMinimized());
+        choose(viaWindowMenu);
+        EXPECT_FALSE(channel->isMinimized());
+        EXPECT_TRUE(channel->isVisible());
+        EXPECT_EQ(window->MdiArea()->activeSubWindow(), channel);
+
+        channel->showMaximized();
+        window->MdiArea()->setActiveSubWindow(channel);
+        choose(viaWindowMenu);
+        EXPECT_TRUE(channel->isMaximized());
+        EXPECT_EQ(window->MdiArea()->activeSubWindow(), channel);
+        channel->showNormal();
+    }
+}
+
 } // namespace

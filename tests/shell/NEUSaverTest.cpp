@@ -194,7 +194,8 @@ TEST_F(NEUSaverTest, TimeDecidesWhichMessagesAreStored)
     FeedFix(3.0, 1.0);
     EXPECT_TRUE(saver.OnNavData());
 
-    // A replayed file steps back: nothing until the time passes the last one plus the spacing.
+    // A time before the week's start is no time: nothing until the time passes the last one plus
+    // the spacing.
     FeedFix(-100.0 + 3.0, 1.0);
     EXPECT_FALSE(saver.OnNavData());
     FeedFix(4.5, 1.0);
@@ -260,6 +261,53 @@ TEST_F(NEUSaverTest, ATimeOutsideTheWeekIsNotKept)
             EXPECT_TRUE(s.OnNavData()) << "fix " << k;
         }
         EXPECT_EQ(s.WriteIndex(), c.isTime ? 5 : 4);
+    }
+}
+
+// A time behind the last stored one (after the week's wrap) starts the spacing anew, so a replay or
+// a single frame far ahead does not hold the plot until the clock catches up; the spacing still holds
+// for the steady fixes that follow.
+TEST_F(NEUSaverTest, ATimeBehindTheLastStartsTheSpacingAnew)
+{
+    const auto steady = [](double from, double to) {
+        std::vector<double> times;
+        for (double s = from; s <= to; s += 1.0)
+            times.push_back(s);
+        return times;
+    };
+    const auto joined = [](std::vector<double> a, const std::vector<double>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct SCase {
+        const char* what;
+        std::vector<double> times;
+        int stored; // by `times`
+        double next; // the first of the steady fixes that follow
+    };
+    const SCase cases[] = {
+        {"steady 1 s steps", steady(1000.0, 1010.0), 6, 1012.0},
+        {"a replay restarting 100 s earlier", joined(steady(1000.0, 1100.0), steady(1000.0, 1010.0)), 51 + 6,
+         1012.0},
+        {"one frame 200000 s ahead", {1000.0, 1001.0, 1002.0, 201003.0, 1004.0, 1005.0}, 4, 1006.0},
+        {"the week's wrap", joined(steady(604791.0, 604799.0), {0.0}), 5, 1.0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CNEUSaver s;
+        ASSERT_TRUE(s.Configure(16, 30, 50)); // 1.9 s apart at least
+        for (double time : c.times) {
+            FeedFix(time, 1.0);
+            s.OnNavData();
+        }
+        EXPECT_EQ(s.WriteIndex(), c.stored);
+        // At 1 Hz, every second fix is stored.
+        for (int k = 0; k < 6; ++k) {
+            FeedFix(c.next + k, 1.0 + k);
+            EXPECT_EQ(s.OnNavData() != FALSE, k % 2 == 0) << "fix " << k;
+        }
+        EXPECT_EQ(s.WriteIndex(), c.stored + 3);
+        EXPECT_NEAR(s.North(), 5.0, 1e-6) << "the current error follows the latest stored fix";
     }
 }
 
