@@ -24,6 +24,9 @@ public:
     void ShowReadouts(const SScatterReadouts&) override {}
     int MessageBox(const std::string&, const std::string&, UINT) override { return 1; }
     bool ChooseSampleFile(std::string&) override { return false; }
+    bool RefuseTakenFile(const CWrittenFile&, const std::string&) override { return false; }
+    void AddSampleFile(const CWrittenFile&) override {}
+    void RemoveSampleFile(const CWrittenFile&) override {}
     void SendToReceiver(const std::string&) override {}
     void SwitchMessage10(bool) override {}
     RECT ChartFrameRect() override { return {0, 0, m_frame->width(), m_frame->height()}; }

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,11 +59,7 @@ BOOL CLogFile::Open(const char* path, BOOL append)
         m_lastError = errno;
         return FALSE;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        m_device = st.st_dev;
-        m_inode = st.st_ino;
-    }
+    Remember(fd);
     m_fd = fd;
     m_path = path;
     m_lastError = 0;
@@ -79,6 +74,7 @@ BOOL CLogFile::Close()
         return 0;
     }
     m_open = FALSE;
+    Forget();
     // Writes go straight to the system, so there is nothing of ours left to flush.
     const int fd = m_fd;
     m_fd = -1;
@@ -124,16 +120,6 @@ int CLogFile::TakeWriteError()
     const int error = m_writeError;
     m_writeError = 0;
     return error;
-}
-
-BOOL CLogFile::IsSameFile(const char* path) const
-{
-    if (!m_open || path == nullptr)
-        return FALSE;
-    struct stat st {};
-    if (::stat(path, &st) != 0)
-        return FALSE;
-    return st.st_dev == m_device && st.st_ino == m_inode;
 }
 
 CLogFile::SBrowseRequest CLogFile::MakeBrowseRequest() const

@@ -1,20 +1,20 @@
 #pragma once
 // The file writer behind every log: whether it is open, its default extension, create, append,
 // write and close. Naming and timing belong to the logs that use it.
+#include "logging/WrittenFile.h"
 #include "platform/ByteSink.h"
 #include "platform/Types.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 // From here on a file-size limit fails a write with EFBIG, as a full disk fails it with ENOSPC,
 // instead of ending the process; a handler someone installed is kept. The program calls it first
 // thing (every file it writes depends on it); Open calls it too, for any other process with logs.
 void IgnoreFileSizeSignal();
 
-class CLogFile : public CByteSink {
+class CLogFile : public CByteSink, public CWrittenFile {
 public:
     static constexpr int kMaxExtension = 5;
 
@@ -58,9 +58,6 @@ public:
     int LastError() const { return m_lastError; }
     // The error of a write that closed the file, once; 0 when there is none to report.
     int TakeWriteError();
-    // TRUE while open on the file `path` names (the same file under any name).
-    BOOL IsSameFile(const char* path) const;
-
     // For the decoders' history writer.
     BOOL WriteBytes(const void* data, std::size_t n) override;
 
@@ -71,6 +68,4 @@ private:
     std::string m_path;
     int m_lastError = 0;
     int m_writeError = 0;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
 };

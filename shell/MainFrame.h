@@ -163,12 +163,12 @@ public:
     BOOL HasLogDialogs() const { return m_runConfigureLog && m_runConfigureBinLog; }
     void OnConfigureLog();
     void OnConfigureBinLog();
-    // A writer of a view (the debug log) whose file the frame's logs refuse while it is added; it
-    // asks RefuseTakenLogFile before it opens a file.
-    void AddOutsideLog(const CLogFile* log);
-    void RemoveOutsideLog(const CLogFile* log);
+    // A writer of a view (the debug log, the scatter view's sample file) whose file the frame's logs
+    // refuse while it is added; it asks RefuseTakenLogFile before it opens a file.
+    void AddOutsideLog(const CWrittenFile* log);
+    void RemoveOutsideLog(const CWrittenFile* log);
     // TRUE, with the frame's box, when a log other than `asking` writes the file `name` names.
-    BOOL RefuseTakenLogFile(const CLogFile& asking, const std::string& name);
+    BOOL RefuseTakenLogFile(const CWrittenFile& asking, const std::string& name);
     // A log that stopped on a failed write (errno `error`) while writing `path`, told as the frame's
     // own logs are: the pane at once, one box when the current message is done.
     void ReportStoppedLog(const char* title, const std::string& path, int error);
@@ -208,7 +208,7 @@ private:
     void TakeIdentityReply(const char* line);
     // Another log writes (or, automatic, would write) the file `name` names.
     BOOL IsLogPathTaken(const CLogFile& file, const SLogFileState& state, const std::string& name) const;
-    BOOL IsFileOfAnotherLog(const CLogFile& file, const std::string& name) const;
+    BOOL IsFileOfAnotherLog(const CWrittenFile& file, const std::string& name) const;
     // The phase log's share of a decoder notification.
     void WritePhaseFrames(LPARAM lParam);
     // Tells the user, once each, of a log that stopped on a failed write or waits for a daily file
@@ -221,7 +221,7 @@ private:
 
     IFrameWindow& m_window;
     HWND m_hwnd = 0;
-    std::vector<const CLogFile*> m_outsideLogs;
+    std::vector<const CWrittenFile*> m_outsideLogs;
     bool m_created = false;
     bool m_destroyed = false;
 

@@ -1,8 +1,8 @@
 # The scatter and spectrum view's logic (no Qt).
-if(TARGET decode AND TARGET pelmora_resources AND TARGET views_estimators)
+if(TARGET decode AND TARGET pelmora_resources AND TARGET views_estimators AND TARGET logging_logs)
     add_library(views_scatter_logic STATIC ${CMAKE_CURRENT_LIST_DIR}/ScatterPlotLogic.cpp)
     target_include_directories(views_scatter_logic PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(views_scatter_logic PUBLIC views_estimators decode pelmora_resources platform
+    target_link_libraries(views_scatter_logic PUBLIC views_estimators decode pelmora_resources platform logging_logs
                           PRIVATE pelmora_warnings)
 endif()
 

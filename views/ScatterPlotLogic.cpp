@@ -140,8 +140,9 @@ CScatterPlotLogic::CScatterPlotLogic(IScatterForm& form, IScatterChartOps& chart
 
 CScatterPlotLogic::~CScatterPlotLogic()
 {
+    // Closed through the form, so that the frame keeps no pointer to a logic gone without OnDestroy.
     if (m_file)
-        std::fclose(m_file);
+        CloseSampleFile();
 }
 
 void CScatterPlotLogic::OnInitialUpdate()
@@ -226,6 +227,9 @@ void CScatterPlotLogic::OnWriteToFile()
     std::string path;
     if (!m_form.ChooseSampleFile(path) || path.empty())
         return;
+    // Asked before "wb" empties the file: a log's recording stays whole.
+    if (m_form.RefuseTakenFile(m_written, path))
+        return;
     CloseSampleFile();
     m_file = std::fopen(path.c_str(), "wb");
     if (!m_file) {
@@ -234,6 +238,8 @@ void CScatterPlotLogic::OnWriteToFile()
         m_form.MessageBox(res::FailedOpenFileText(error), "", MB_ICONERROR);
         return;
     }
+    m_written.Remember(::fileno(m_file));
+    m_form.AddSampleFile(m_written);
     m_fileName = path;
     m_fileOpen = true;
     m_form.EnableControl(kIdWriteToFile, false);
@@ -243,6 +249,8 @@ void CScatterPlotLogic::OnWriteToFile()
 void CScatterPlotLogic::CloseSampleFile()
 {
     if (m_file) {
+        m_form.RemoveSampleFile(m_written);
+        m_written.Forget();
         std::fclose(m_file);
         m_file = nullptr;
     }

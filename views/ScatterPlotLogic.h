@@ -2,6 +2,7 @@
 // The scatter and spectrum view's logic without Qt: the signal selection and its command, the I/Q
 // statistics, the sample file and every chart call. The form and the chart come in through two
 // small interfaces, so tests drive it with fakes.
+#include "logging/WrittenFile.h"
 #include "platform/DrawSurface.h"
 
 #include <cstdio>
@@ -54,6 +55,11 @@ public:
     virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
     // A save dialog with the overwrite prompt; false when cancelled.
     virtual bool ChooseSampleFile(std::string& path) = 0;
+    // The main frame's one writer per file: true, after the frame's box, when a log other than
+    // `asking` writes the file `path` names. An added sample file is refused to the logs in turn.
+    virtual bool RefuseTakenFile(const CWrittenFile& asking, const std::string& path) = 0;
+    virtual void AddSampleFile(const CWrittenFile& file) = 0;
+    virtual void RemoveSampleFile(const CWrittenFile& file) = 0;
     // Through the main frame, with the no-port box.
     virtual void SendToReceiver(const std::string& command) = 0;
     // Message 10 through the decoder manager, not as the user's order.
@@ -132,6 +138,8 @@ private:
     int m_spectralCount = 0;
     std::string m_fileName;
     std::FILE* m_file = nullptr;
+    // Known to the frame while m_file is open.
+    CWrittenFile m_written;
     bool m_fileOpen = false;
     bool m_switchedOn = false;
     bool m_spectral = false;

@@ -230,6 +230,26 @@ bool CViewScatterPlot::ChooseSampleFile(std::string& path)
     return !chosen.isEmpty();
 }
 
+bool CViewScatterPlot::RefuseTakenFile(const CWrittenFile& asking, const std::string& path)
+{
+    CMainFrame* frame = CurrentMainFrame();
+    return frame && frame->RefuseTakenLogFile(asking, path);
+}
+
+void CViewScatterPlot::AddSampleFile(const CWrittenFile& file)
+{
+    m_sampleFileFrame = CurrentMainFrame();
+    if (m_sampleFileFrame)
+        m_sampleFileFrame->AddOutsideLog(&file);
+}
+
+void CViewScatterPlot::RemoveSampleFile(const CWrittenFile& file)
+{
+    if (m_sampleFileFrame)
+        m_sampleFileFrame->RemoveOutsideLog(&file);
+    m_sampleFileFrame = nullptr;
+}
+
 void CViewScatterPlot::SendToReceiver(const std::string& command)
 {
     if (CMainWindow* main = RunningMainWindow())

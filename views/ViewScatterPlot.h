@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class CMainFrame;
 struct SAppSeams;
 
 class CViewScatterPlot : public CFormView, public IScatterForm {
@@ -29,6 +30,9 @@ public:
     void ShowReadouts(const SScatterReadouts& readouts) override;
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
     bool ChooseSampleFile(std::string& path) override;
+    bool RefuseTakenFile(const CWrittenFile& asking, const std::string& path) override;
+    void AddSampleFile(const CWrittenFile& file) override;
+    void RemoveSampleFile(const CWrittenFile& file) override;
     void SendToReceiver(const std::string& command) override;
     void SwitchMessage10(bool on) override;
     RECT ChartFrameRect() override;
@@ -45,6 +49,8 @@ private:
     std::unique_ptr<IScatterChartOps> m_chartOps;
     std::unique_ptr<CScatterPlotLogic> m_logic;
     int m_cookie = 0;
+    // The frame the open sample file was added to; the views go before it when the program quits.
+    CMainFrame* m_sampleFileFrame = nullptr;
 };
 
 // Every call holds a reference to the library while it runs.

@@ -4,6 +4,7 @@ if(TARGET pelmora AND TARGET receiver_sim_core)
     add_library(pelmora_user_robot SHARED ${CMAKE_CURRENT_LIST_DIR}/UserRobot.cpp)
     set_target_properties(pelmora_user_robot PROPERTIES AUTOMOC OFF)
     target_link_libraries(pelmora_user_robot PRIVATE Qt6::Widgets pelmora_warnings)
+    target_include_directories(pelmora_user_robot PRIVATE ${PROJECT_SOURCE_DIR})
 
     pelmora_test(pelmora_limit_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/FileSizeLimitE2eTest.cpp
                  LIBS receiver_sim_core)

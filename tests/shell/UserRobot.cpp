@@ -4,11 +4,12 @@
 //                              dialog answered with this path.
 //   PELMORA_ROBOT_NOTES        every message box that shows is noted here, a line each: "box: <text>".
 // A box is left open: the test ends the program with a signal, as a user's Ctrl+C would.
+#include "tests/support/SaveDialogAnswer.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,15 +52,7 @@ private:
             if (m_sampleFile.isEmpty() || m_answered)
                 return;
             m_answered = true;
-            QMetaObject::invokeMethod(
-                dialog,
-                [dialog = QPointer<QFileDialog>(dialog), path = m_sampleFile] {
-                    if (!dialog)
-                        return;
-                    dialog->selectFile(path);
-                    static_cast<QDialog*>(dialog.data())->accept();
-                },
-                Qt::QueuedConnection);
+            testsupport::AnswerSaveDialog(dialog, m_sampleFile);
         }
     }
 

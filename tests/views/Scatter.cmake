@@ -1,7 +1,8 @@
-# The scatter view's logic against a recording chart and a fake form.
-if(TARGET views_scatter_logic)
+# The scatter view's logic against a recording chart and a fake form; its sample file against the
+# main frame's logs.
+if(TARGET views_scatter_logic AND TARGET shell_frame)
     pelmora_test(views_scatter_logic_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScatterPlotLogicTest.cpp
-                 LIBS views_scatter_logic logging_logs)
+                 LIBS views_scatter_logic logging_logs shell_frame)
     target_include_directories(views_scatter_logic_tests PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 endif()
 

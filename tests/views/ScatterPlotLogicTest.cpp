@@ -2,8 +2,10 @@
 
 #include "chart/ChartApi.h"
 #include "logging/LogFile.h"
+#include "logging/LogSettings.h"
 #include "platform/MessageBox.h"
 #include "tests/support/FileText.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +13,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace scatter;
@@ -116,6 +122,10 @@ public:
         path = chosenPath;
         return !chosenPath.empty();
     }
+    // No frame: nothing refused, nothing to add to.
+    bool RefuseTakenFile(const CWrittenFile&, const std::string&) override { return false; }
+    void AddSampleFile(const CWrittenFile&) override {}
+    void RemoveSampleFile(const CWrittenFile&) override {}
     void SendToReceiver(const std::string& c) override { sent.push_back(c); }
     void SwitchMessage10(bool on) override { switched.push_back(on ? "on" : "off"); }
     RECT ChartFrameRect() override { return {0, 0, 300, 200}; }
@@ -502,6 +512,200 @@ TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
         const std::string kept = testsupport::ReadFile(path);
         EXPECT_EQ(kept.size(), expected.size());
         EXPECT_TRUE(kept == expected) << "ends in \"" << kept.substr(kept.size() < 16 ? 0 : kept.size() - 16) << '"';
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The form as the view is: the main frame's rule of one writer per file passed on to a real frame.
+class CFrameForm : public CFakeForm {
+public:
+    explicit CFrameForm(CMainFrame& frame) : m_frame(frame) {}
+    bool RefuseTakenFile(const CWrittenFile& asking, const std::string& path) override
+    {
+        return m_frame.RefuseTakenLogFile(asking, path) != FALSE;
+    }
+    void AddSampleFile(const CWrittenFile& file) override { m_frame.AddOutsideLog(&file); }
+    void RemoveSampleFile(const CWrittenFile& file) override { m_frame.RemoveOutsideLog(&file); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+struct SScatter {
+    explicit SScatter(CMainFrame& frame) : form(frame)
+    {
+        chart.loaded = false;
+        logic.OnInitialUpdate();
+    }
+    CFrameForm form;
+    CRecordingChart chart;
+    CScatterPlotLogic logic{form, chart};
+    bool Open(const std::string& path)
+    {
+        form.chosenPath = path;
+        logic.OnWriteToFile();
+        return logic.IsFileOpen();
+    }
+    void Feed()
+    {
+        const float i[] = {1200, -7}, q[] = {-300, 45};
+        logic.OnSamples(i, q, 2, 3, 0, 0);
+    }
+};
+
+// The sample file against every other writer the frame knows: its three logs, a view's log (the
+// debug log's way: added to the frame, asking before it opens) and another scatter view's sample
+// file; the file named as it was opened, through a symbolic link, a second hard link, another
+// spelling.
+class ScatterFileFrameTest : public testsupport::FrameTest<CMainFrame> {
+protected:
+    ScatterFileFrameTest() : FrameTest("scatterfile") {}
+    void SetUp() override
+    {
+        ResetLogSettings(); // manual logs: a start opens the file at once
+        ASSERT_NO_FATAL_FAILURE(FrameTest::SetUp());
+        sample = std::make_unique<SScatter>(*frame);
+        other = std::make_unique<SScatter>(*frame);
+    }
+    void TearDown() override
+    {
+        sample.reset();
+        other.reset();
+        frame->RemoveOutsideLog(&viewLog);
+        viewLog.Close();
+        ResetLogSettings();
+        FrameTest::TearDown();
+    }
+
+    struct SWriter {
+        const char* name;
+        std::function<bool(const std::string&)> start; // true: it writes the file now
+        std::function<void()> stop;
+    };
+    std::vector<SWriter> Writers()
+    {
+        return {
+            {"text log", [this](const std::string& p) { return frame->StartTextLog(p.c_str()), frame->IsTextLogOpen(); },
+             [this] { frame->StartTextLog(nullptr); }},
+            {"binary log",
+             [this](const std::string& p) { return frame->StartBinaryLog(p.c_str()), frame->IsBinaryLogOpen(); },
+             [this] { frame->StartBinaryLog(nullptr); }},
+            {"phase log", [this](const std::string& p) { return frame->SetPhaseLog(p.c_str()), frame->IsPhaseLogOpen(); },
+             [this] { frame->SetPhaseLog(nullptr); }},
+            {"view's log",
+             [this](const std::string& p) {
+                 frame->AddOutsideLog(&viewLog);
+                 return !frame->RefuseTakenLogFile(viewLog, p) && viewLog.Open(p.c_str(), FALSE);
+             },
+             [this] { viewLog.Close(); }},
+            {"other sample file", [this](const std::string& p) { return other->Open(p); },
+             [this] { other->logic.OnCloseFile(); }},
+        };
+    }
+    // `path` and the other names of its file.
+    static std::vector<std::string> Names(const std::string& path)
+    {
+        const std::string link = path + ".link", second = path + ".second";
+        EXPECT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+        EXPECT_EQ(::link(path.c_str(), second.c_str()), 0);
+        const std::size_t slash = path.rfind('/');
+        return {path, link, second, path.substr(0, slash) + "/." + path.substr(slash)};
+    }
+    static void Append(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::app) << text;
+    }
+    void ExpectRefusalBox(const std::string& name)
+    {
+        ASSERT_FALSE(window.boxes.empty());
+        EXPECT_EQ(window.boxes.back().text, name + " is already being written by another log.");
+        EXPECT_EQ(window.boxes.back().type, UINT(MB_ICONHAND));
+    }
+
+    std::unique_ptr<SScatter> sample, other;
+    CLogFile viewLog;
+};
+
+TEST_F(ScatterFileFrameTest, AFileALogWritesIsRefusedToTheSampleFileAndKeepsItsBytes)
+{
+    int n = 0;
+    for (const SWriter& writer : Writers()) {
+        SCOPED_TRACE(writer.name);
+        const std::string path = dir + "/taken" + std::to_string(++n) + ".bin";
+        ASSERT_TRUE(writer.start(path));
+        Append(path, "what the log wrote\r\n"); // a recording that an emptied file would lose
+        const std::string before = testsupport::ReadFile(path);
+        for (const std::string& name : Names(path)) {
+            SCOPED_TRACE(name);
+            window.boxes.clear();
+            sample->form.enabled.clear();
+            EXPECT_FALSE(sample->Open(name));
+            ExpectRefusalBox(name);
+            EXPECT_EQ(window.boxes.size(), 1u);
+            EXPECT_TRUE(sample->form.boxes.empty()) << "the frame's box only";
+            EXPECT_TRUE(sample->form.enabled.empty()) << "the buttons stay as they were";
+            sample->Feed();
+            EXPECT_EQ(testsupport::ReadFile(path), before);
+        }
+        writer.stop();
+        EXPECT_TRUE(sample->Open(path)) << "a stopped log holds nothing";
+        sample->logic.OnCloseFile();
+    }
+}
+
+TEST_F(ScatterFileFrameTest, TheOpenSampleFileIsRefusedToEveryLogAndKeepsItsBytes)
+{
+    const std::string path = dir + "/samples.txt";
+    ASSERT_TRUE(sample->Open(path));
+    sample->Feed();
+    const std::string before = testsupport::ReadFile(path);
+    ASSERT_EQ(before, "1200 -300\r\n-7 45\r\n");
+    const std::vector<std::string> names = Names(path);
+    for (const SWriter& writer : Writers()) {
+        SCOPED_TRACE(writer.name);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            window.boxes.clear();
+            EXPECT_FALSE(writer.start(name));
+            ExpectRefusalBox(name);
+            EXPECT_EQ(testsupport::ReadFile(path), before);
+        }
+    }
+    EXPECT_TRUE(sample->logic.IsFileOpen());
+    sample->logic.OnCloseFile();
+    for (const SWriter& writer : Writers()) {
+        SCOPED_TRACE(writer.name);
+        EXPECT_TRUE(writer.start(names[2])) << "a closed sample file holds nothing";
+        writer.stop();
+    }
+}
+
+// Every way the sample file closes takes it out of the frame's list: a log may then open the file,
+// and no pointer is left to a logic that is gone (the sanitizer build would stop on it).
+TEST_F(ScatterFileFrameTest, EveryWayTheSampleFileClosesFreesIt)
+{
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"Close File", [this] { sample->logic.OnCloseFile(); }},
+        {"a failed write", [this] { sample->Feed(); }}, // "/dev/full" takes nothing
+        {"the view's destroy", [this] { sample->logic.OnDestroy(); }},
+        {"the logic gone", [this] { sample.reset(); }},
+    };
+    for (const auto& [how, close] : closes) {
+        SCOPED_TRACE(how);
+        sample = std::make_unique<SScatter>(*frame);
+        ASSERT_TRUE(sample->Open("/dev/full"));
+        frame->StartBinaryLog("/dev/full");
+        EXPECT_FALSE(frame->IsBinaryLogOpen());
+        close();
+        ASSERT_TRUE(!sample || !sample->logic.IsFileOpen());
+        window.boxes.clear();
+        frame->StartBinaryLog("/dev/full");
+        EXPECT_TRUE(frame->IsBinaryLogOpen());
+        EXPECT_TRUE(window.boxes.empty());
+        frame->StartBinaryLog(nullptr);
     }
 }
 

@@ -8,13 +8,17 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/SaveDialogAnswer.h"
 #include "tests/support/TempDir.h"
 #include "tests/views/AppOnSim.h"
 #include "views/ChartDll.h"
 #include "views/ViewScatterPlot.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -266,6 +271,120 @@ TEST(ScatterProcessTest, LoadFailureLineOnlyWithoutTheLibrary)
         EXPECT_EQ(text.find("Charting library not loaded: libpelmorachart.so") != std::string::npos, c.expectLine)
             << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Plays the user in the save dialog while it lives: the dialog gets `path`, and "Replace?" a Yes.
+class CSaveDialogAnswer : public QObject {
+public:
+    explicit CSaveDialogAnswer(QString path) : m_path(std::move(path)) { qApp->installEventFilter(this); }
+    ~CSaveDialogAnswer() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        // Queued: the answers must come from inside the dialogs' own loops.
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+            testsupport::AnswerSaveDialog(dialog, m_path);
+        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            QMetaObject::invokeMethod(
+                box,
+                [box = QPointer<QMessageBox>(box)] {
+                    if (box && box->button(QMessageBox::Yes))
+                        box->button(QMessageBox::Yes)->click();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
+class ScatterFileAppTest : public ScatterAppTest {
+protected:
+    // "Write To File" answered with `path`; whether the view then writes a file.
+    static bool WriteTo(CViewScatterPlot* view, const std::string& path)
+    {
+        CSaveDialogAnswer answer(QString::fromStdString(path));
+        view->findChild<QPushButton*>("id1085")->click();
+        return view->Logic().IsFileOpen();
+    }
+    static bool ButtonsAre(CViewScatterPlot* view, bool writeEnabled)
+    {
+        return view->findChild<QPushButton*>("id1085")->isEnabled() == writeEnabled &&
+               view->findChild<QPushButton*>("id1086")->isEnabled() == !writeEnabled;
+    }
+    // The file still begins with `before`: what its writer wrote is all there.
+    static bool Keeps(const std::string& path, const std::string& before)
+    {
+        return testsupport::ReadFile(path).compare(0, before.size(), before) == 0;
+    }
+};
+
+// The view and the binary log, both recording the receiver: each refuses the other's file under a
+// second name, with the frame's box, and the running file goes on whole; the view closed with its file
+// open frees the file; the program quits with a sample file open.
+TEST_F(ScatterFileAppTest, TheSampleFileAndTheBinaryLogRefuseEachOthersFile)
+{
+    testsupport::CTempDir dir;
+    ASSERT_TRUE(dir.Make("scatter-file"));
+    ASSERT_TRUE(ServeSim());
+    ASSERT_TRUE(Launch());
+    ASSERT_TRUE(app->OnCommand(res::ID_VIEW_SCATTER));
+    CViewScatterPlot* view = View();
+    ASSERT_NE(view, nullptr);
+    CMainFrame& frame = window->Frame();
+
+    const std::string raw = dir.Path() + "/raw.bin", rawSecond = dir.Path() + "/second.bin";
+    ASSERT_EQ(frame.StartBinaryLog(raw.c_str()), "");
+    ASSERT_TRUE(frame.IsBinaryLogOpen());
+    ASSERT_TRUE(SpinUntil([&] { return testsupport::ReadFile(raw).size() > 1000; })) << "nothing recorded";
+    ASSERT_EQ(::link(raw.c_str(), rawSecond.c_str()), 0);
+    const std::string recorded = testsupport::ReadFile(raw);
+    EXPECT_FALSE(WriteTo(view, rawSecond));
+    ASSERT_EQ(boxes, std::vector<std::string>{rawSecond + " is already being written by another log."});
+    EXPECT_TRUE(ButtonsAre(view, true));
+    EXPECT_TRUE(frame.IsBinaryLogOpen());
+    EXPECT_TRUE(AwaitCalls(3));
+    EXPECT_TRUE(Keeps(raw, recorded));
+    frame.StartBinaryLog(nullptr);
+
+    const std::string samples = dir.Path() + "/samples.txt", samplesLink = dir.Path() + "/samples.link";
+    ASSERT_TRUE(WriteTo(view, samples));
+    EXPECT_TRUE(ButtonsAre(view, false));
+    ASSERT_TRUE(SpinUntil([&] { return testsupport::ReadFile(samples).size() > 100; })) << "no samples written";
+    ASSERT_EQ(::symlink(samples.c_str(), samplesLink.c_str()), 0);
+    const std::string written = testsupport::ReadFile(samples);
+    boxes.clear();
+    frame.StartBinaryLog(samplesLink.c_str());
+    EXPECT_FALSE(frame.IsBinaryLogOpen());
+    EXPECT_EQ(boxes, std::vector<std::string>{samplesLink + " is already being written by another log."});
+    EXPECT_TRUE(AwaitCalls(3));
+    EXPECT_TRUE(Keeps(samples, written));
+    EXPECT_TRUE(view->Logic().IsFileOpen());
+
+    // Closed with its file open: the frame is left nothing of the view (the sanitizer build stops on
+    // a pointer into it).
+    QMdiSubWindow* sub = nullptr;
+    ASSERT_EQ(Find<CViewScatterPlot>(&sub), view);
+    sub->close();
+    ASSERT_TRUE(SpinUntil([&] { return View() == nullptr; }, testsupport::kHungMs, testsupport::EDeferredDeletes::kRun));
+    boxes.clear();
+    frame.StartBinaryLog(samplesLink.c_str());
+    EXPECT_TRUE(frame.IsBinaryLogOpen());
+    EXPECT_TRUE(boxes.empty());
+    frame.StartBinaryLog(nullptr);
+
+    ASSERT_TRUE(app->OnCommand(res::ID_VIEW_SCATTER));
+    ASSERT_NE(View(), nullptr);
+    EXPECT_TRUE(WriteTo(View(), samples));
 }
 
 } // namespace
