@@ -24,7 +24,7 @@ public:
     void ShowReadouts(const SScatterReadouts&) override {}
     int MessageBox(const std::string&, const std::string&, UINT) override { return 1; }
     bool ChooseSampleFile(std::string&) override { return false; }
-    void SendToReceiver(const std::string&) override {}
+    bool SendToReceiver(const std::string&, bool) override { return false; }
     void SwitchMessage10(bool) override {}
     RECT ChartFrameRect() override { return {0, 0, m_frame->width(), m_frame->height()}; }
     COLORREF ButtonFaceColour() override { return RGB(240, 240, 240); }
