@@ -27,7 +27,7 @@ public:
     bool RefuseTakenFile(const CWrittenFile&, const std::string&) override { return false; }
     void AddSampleFile(const CWrittenFile&) override {}
     void RemoveSampleFile(const CWrittenFile&) override {}
-    void SendToReceiver(const std::string&) override {}
+    bool SendToReceiver(const std::string&, bool) override { return false; }
     void SwitchMessage10(bool) override {}
     RECT ChartFrameRect() override { return {0, 0, m_frame->width(), m_frame->height()}; }
     COLORREF ButtonFaceColour() override { return RGB(240, 240, 240); }

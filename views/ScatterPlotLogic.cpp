@@ -1,6 +1,7 @@
 #include "views/ScatterPlotLogic.h"
 
 #include "chart/ChartApi.h"
+#include "decode/BinFrame.h"
 #include "decode/BinaryDecoders.h"
 #include "platform/MessageBox.h"
 #include "resources/Resources.h"
@@ -218,8 +219,10 @@ void CScatterPlotLogic::OnEnter()
         m_form.MessageBox("Invalid Channel", "", MB_ICONERROR);
         return;
     }
-    m_form.SendToReceiver(
-        ScatterCommand(channel, m_form.GetControlText(kIdSignal), m_form.GetControlText(kIdDataPilot)));
+    const std::string command =
+        ScatterCommand(channel, m_form.GetControlText(kIdSignal), m_form.GetControlText(kIdDataPilot));
+    if (m_form.SendToReceiver(command, true))
+        m_sentSelection = command;
 }
 
 void CScatterPlotLogic::OnWriteToFile()
@@ -303,12 +306,27 @@ void CScatterPlotLogic::WriteSamples(const float* i, const float* q, int count)
 
 void CScatterPlotLogic::OnDataObjectUpdate()
 {
+    // Only a connect's reset announces an empty buffer; the receiver met there may not send message
+    // 10 (restarted, or another one), and the view has no timer to ask again.
+    const CDataObjectRoot& decoder = theDataObjectBinaryMsg10;
+    if (m_switchedOn && !CheckBinFrame(decoder.Data(), std::size_t(decoder.BufferSize())))
+        AskAgainAfterReset();
     std::vector<float> i(CDataObjectBinaryMsg10::kMaxSamples), q(CDataObjectBinaryMsg10::kMaxSamples);
     int count = 0;
     int channel = m_readouts.channel, signalCode = 0, dataPilotCode = 0;
     theDataObjectBinaryMsg10.ReadScatterSamples(m_historyCursor, i.data(), q.data(), count, channel, signalCode,
                                                 dataPilotCode);
     OnSamples(i.data(), q.data(), count, channel, signalCode, dataPilotCode);
+}
+
+void CScatterPlotLogic::AskAgainAfterReset()
+{
+    // As at open: no box without a port, not the user's order. The on-command names channel 3, so
+    // the selection Enter sent follows it, or the read-outs and the sample file would change channel
+    // under the form. Each update queued at the connect may come here: every pair ends the same way.
+    m_form.SwitchMessage10(true);
+    if (!m_sentSelection.empty())
+        m_form.SendToReceiver(m_sentSelection, false);
 }
 
 void CScatterPlotLogic::OnSamples(const float* iSamples, const float* qSamples, int count, int channel,

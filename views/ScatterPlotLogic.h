@@ -60,8 +60,8 @@ public:
     virtual bool RefuseTakenFile(const CWrittenFile& asking, const std::string& path) = 0;
     virtual void AddSampleFile(const CWrittenFile& file) = 0;
     virtual void RemoveSampleFile(const CWrittenFile& file) = 0;
-    // Through the main frame, with the no-port box.
-    virtual void SendToReceiver(const std::string& command) = 0;
+    // Through the main frame; with showBox, the no-port box. False when nothing went out.
+    virtual bool SendToReceiver(const std::string& command, bool showBox) = 0;
     // Message 10 through the decoder manager, not as the user's order.
     virtual void SwitchMessage10(bool on) = 0;
     virtual RECT ChartFrameRect() = 0;
@@ -107,7 +107,7 @@ public:
     void OnTogglePlotMode();
     void OnWriteToFile();
     void OnCloseFile();
-    // New blocks from message 10's history.
+    // New blocks from message 10's history; after a connect's reset, message 10 asked for again.
     void OnDataObjectUpdate();
     // One update's samples and what the last block reported (the decoder's reading, for tests too).
     void OnSamples(const float* i, const float* q, int count, int channel, int signalCode, int dataPilotCode);
@@ -121,6 +121,7 @@ public:
     int SpectralCount() const { return m_spectralCount; }
 
 private:
+    void AskAgainAfterReset();
     void SetTitles(const char* title, const char* second, const char* third);
     void SetModeRanges();
     void CloseSampleFile();
@@ -130,6 +131,7 @@ private:
     IScatterForm& m_form;
     IScatterChartOps& m_chartOps;
     SScatterReadouts m_readouts;
+    std::string m_sentSelection; // the command Enter last sent; empty until then
     HCHART m_chart = nullptr;
     int m_historyCursor = 0;
     std::unique_ptr<CSnrEstimator> m_iEstimator;

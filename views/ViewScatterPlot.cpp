@@ -1,6 +1,5 @@
 #include "views/ViewScatterPlot.h"
 
-#include "decode/BinFrame.h"
 #include "decode/BinaryDecoders.h"
 #include "decode/DataObjectMgr.h"
 #include "decode/MsgSlots.h"
@@ -169,12 +168,6 @@ void CViewScatterPlot::OnDataObjectUpdate(WPARAM, LPARAM lParam)
     // Compared, never followed: only message 10's decoder counts.
     if (lParam != reinterpret_cast<LPARAM>(static_cast<CDataObjectRoot*>(&theDataObjectBinaryMsg10)))
         return;
-    // Only a connect's reset announces an empty buffer; the receiver met there may not send message
-    // 10 (restarted, or another one), and the view has no timer to ask again: it asks as it did
-    // when it opened.
-    const CDataObjectRoot& decoder = theDataObjectBinaryMsg10;
-    if (m_cookie != 0 && !CheckBinFrame(decoder.Data(), std::size_t(decoder.BufferSize())))
-        SwitchMessage10(true);
     m_logic->OnDataObjectUpdate();
 }
 
@@ -250,10 +243,10 @@ void CViewScatterPlot::RemoveSampleFile(const CWrittenFile& file)
     m_sampleFileFrame = nullptr;
 }
 
-void CViewScatterPlot::SendToReceiver(const std::string& command)
+bool CViewScatterPlot::SendToReceiver(const std::string& command, bool showBox)
 {
-    if (CMainWindow* main = RunningMainWindow())
-        main->Frame().SendToReceiver(command.data(), int(command.size()), TRUE);
+    CMainWindow* main = RunningMainWindow();
+    return main && main->Frame().SendToReceiver(command.data(), int(command.size()), showBox ? TRUE : FALSE);
 }
 
 void CViewScatterPlot::SwitchMessage10(bool on)

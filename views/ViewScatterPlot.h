@@ -33,13 +33,13 @@ public:
     bool RefuseTakenFile(const CWrittenFile& asking, const std::string& path) override;
     void AddSampleFile(const CWrittenFile& file) override;
     void RemoveSampleFile(const CWrittenFile& file) override;
-    void SendToReceiver(const std::string& command) override;
+    bool SendToReceiver(const std::string& command, bool showBox) override;
     void SwitchMessage10(bool on) override;
     RECT ChartFrameRect() override;
     COLORREF ButtonFaceColour() override;
 
 protected:
-    // New samples; after a connect's reset, message 10 switched on again.
+    // New samples (the logic asks for message 10 again after a connect's reset).
     void OnDataObjectUpdate(WPARAM wParam, LPARAM lParam) override;
     // Message 10 off, the listener, the file, then the chart: before Qt deletes the frame's children.
     void OnDestroy() override;

@@ -45,4 +45,31 @@ TEST(SimTone, PhaseGoesOnAcrossBlocks)
     }
 }
 
+// A sample file tells whose samples it holds: every I sample's low five bits are the channel's, also
+// where the tone drives the samples to their limits.
+TEST(SimTone, EveryInPhaseSampleCarriesTheChannel)
+{
+    struct Case {
+        int channel;
+        double snrDb;
+    } cases[] = {{3, 30}, {5, 0}, {22, 80}, {37, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        SEpoch e;
+        e.gps.resize(40);
+        e.gps[std::size_t(c.channel)].idle = c.snrDb == 0;
+        e.gps[std::size_t(c.channel)].snrDb = c.snrDb;
+        CSimRandom rng(11);
+        double tonePhase = 0;
+        const Payload p = BuildMsg10(e, c.channel, 8, 1, tonePhase, rng);
+        int clipped = 0;
+        for (int i = 0; i < layout::msg10::kSampleCount; ++i) {
+            const int in = le::S16(p.data(), layout::msg10::kInPhase + 2 * std::size_t(i));
+            ASSERT_EQ(in & 31, c.channel & 31) << i;
+            clipped += in >= 32736 || in <= -32737;
+        }
+        EXPECT_EQ(clipped > 0, c.snrDb == 80);
+    }
+}
+
 } // namespace

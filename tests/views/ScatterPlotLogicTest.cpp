@@ -1,11 +1,13 @@
 #include "views/ScatterPlotLogic.h"
 
 #include "chart/ChartApi.h"
+#include "decode/BinaryDecoders.h"
 #include "logging/LogFile.h"
 #include "logging/LogSettings.h"
 #include "platform/MessageBox.h"
 #include "tests/support/FileText.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/StreamBuilder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,8 @@ public:
     std::map<int, std::string> texts;
     std::map<int, bool> enabled;
     Log boxes, sent, switched;
+    Log toReceiver; // sends and switches in order
+    bool portOpen = true;
     std::string chosenPath;
     SScatterReadouts shown;
     int readoutsShown = 0;
@@ -126,8 +130,17 @@ public:
     bool RefuseTakenFile(const CWrittenFile&, const std::string&) override { return false; }
     void AddSampleFile(const CWrittenFile&) override {}
     void RemoveSampleFile(const CWrittenFile&) override {}
-    void SendToReceiver(const std::string& c) override { sent.push_back(c); }
-    void SwitchMessage10(bool on) override { switched.push_back(on ? "on" : "off"); }
+    bool SendToReceiver(const std::string& c, bool showBox) override
+    {
+        sent.push_back(c);
+        toReceiver.push_back(c + (showBox ? "" : " (no box)"));
+        return portOpen;
+    }
+    void SwitchMessage10(bool on) override
+    {
+        switched.push_back(on ? "on" : "off");
+        toReceiver.push_back(on ? "on" : "off");
+    }
     RECT ChartFrameRect() override { return {0, 0, 300, 200}; }
     COLORREF ButtonFaceColour() override { return RGB(240, 240, 240); }
 };
@@ -513,6 +526,77 @@ TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
         EXPECT_EQ(kept.size(), expected.size());
         EXPECT_TRUE(kept == expected) << "ends in \"" << kept.substr(kept.size() < 16 ? 0 : kept.size() - 16) << '"';
     }
+}
+
+// A connect's reset empties message 10's buffer: the view asks for message 10 again as at open,
+// then for the selection Enter last sent, both without the no-port box.
+TEST(ScatterResetTest, TheSelectionEnterLastSentFollowsTheOnCommand)
+{
+    struct SEnter {
+        const char* channel;
+        const char* signal;
+        bool portOpen;
+    };
+    const std::string e5a = "$JPLOT,SCAT,GALILEO_E5A,5,PILOT\r (no box)";
+    struct Case {
+        const char* name;
+        std::vector<SEnter> enters;
+        Log expected; // after the reset
+    } cases[] = {
+        {"never entered", {}, {"on"}},
+        {"entered", {{"5", "GALILEO_E5A", true}}, {"on", e5a}},
+        {"the last one counts", {{"7", "BEIDOU_B3", true}, {"5", "GALILEO_E5A", true}}, {"on", e5a}},
+        {"an invalid channel changes nothing", {{"5", "GALILEO_E5A", true}, {"23", "BEIDOU_B3", true}}, {"on", e5a}},
+        {"an Enter without a port changes nothing", {{"5", "GALILEO_E5A", true}, {"7", "BEIDOU_B3", false}}, {"on", e5a}},
+        {"the one Enter without a port", {{"5", "GALILEO_E5A", false}}, {"on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFakeForm form;
+        CRecordingChart chart;
+        CScatterPlotLogic logic(form, chart);
+        theDataObjectBinaryMsg10.Reset();
+        logic.OnInitialUpdate();
+        for (const SEnter& e : c.enters) {
+            form.texts = {{kIdChannel, e.channel}, {kIdSignal, e.signal}, {kIdDataPilot, "PILOT"}};
+            form.portOpen = e.portOpen;
+            logic.OnEnter();
+        }
+        form.portOpen = false; // the reset's sends are the program's own: no box either way
+        form.toReceiver.clear();
+        logic.OnDataObjectUpdate();
+        EXPECT_EQ(form.toReceiver, c.expected);
+        // The updates queued at a connect may each see the empty buffer: each pair ends the same way.
+        logic.OnDataObjectUpdate();
+        Log twice = c.expected;
+        twice.insert(twice.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(form.toReceiver, twice);
+    }
+    theDataObjectBinaryMsg10.Reset();
+}
+
+// Blocks in the buffer are no reset, and a closed view asks for nothing.
+TEST(ScatterResetTest, NothingIsAskedWithABlockInTheBufferOrAfterDestroy)
+{
+    CFakeForm form;
+    CRecordingChart chart;
+    CScatterPlotLogic logic(form, chart);
+    theDataObjectBinaryMsg10.Reset();
+    logic.OnInitialUpdate();
+    form.texts = {{kIdChannel, "5"}, {kIdSignal, "GALILEO_E5A"}, {kIdDataPilot, "PILOT"}};
+    logic.OnEnter();
+    form.toReceiver.clear();
+    const streambuilder::Bytes frame = streambuilder::CPayload(10).U16(400, 0x0105).U16(402, 8).Frame();
+    theDataObjectBinaryMsg10.Store(frame.data(), int(frame.size()), TRUE);
+    logic.OnDataObjectUpdate();
+    EXPECT_TRUE(form.toReceiver.empty());
+    EXPECT_EQ(form.shown.channel, 5);
+
+    logic.OnDestroy();
+    theDataObjectBinaryMsg10.Reset();
+    form.toReceiver.clear();
+    logic.OnDataObjectUpdate();
+    EXPECT_TRUE(form.toReceiver.empty());
 }
 
 } // namespace

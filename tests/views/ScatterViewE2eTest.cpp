@@ -16,10 +16,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
@@ -27,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <unistd.h>
+#include <sstream>
 
 namespace {
 
@@ -162,18 +165,18 @@ TEST_F(ScatterAppTest, WithTheLibraryTheCommandOpensTheViewWhichFollowsTheReceiv
 }
 
 // Connecting again meets a receiver that forgot its outputs (restarted): the open view asks for
-// message 10 again, as when it opened, and draws what comes; the user's selection stays in its form.
+// message 10 again, as when it opened, then for the selection Enter sent, and draws what comes; the
+// user's selection stays in its form.
 TEST_F(ScatterAppTest, AfterAReconnectTheViewSwitchesMessage10OnAgainAndDrawsAnew)
 {
     const std::string on = "$JPLOT,SCAT,GPSL1CA,3,0";
+    const std::string selection = "$JPLOT,SCAT,GALILEO_E5A,5,PILOT";
     ASSERT_TRUE(ServeSim());
     ASSERT_TRUE(Launch());
     ASSERT_TRUE(app->OnCommand(res::ID_VIEW_SCATTER));
     CViewScatterPlot* view = View();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->Logic().Chart(), nullptr);
-    // Another selection than the on-command's: blocks of it can only have been sent before the
-    // reconnect.
     Select(view, "5", "GALILEO_E5A", "PILOT");
     ASSERT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }));
     ASSERT_EQ(Count(on), 1);
@@ -183,7 +186,7 @@ TEST_F(ScatterAppTest, AfterAReconnectTheViewSwitchesMessage10OnAgainAndDrawsAne
     ASSERT_TRUE(sim->Sync());
     EXPECT_EQ(window->Frame().ConnectFromCommandLine(), "");
     ASSERT_TRUE(SpinUntil([&] { return Count(on) >= 2; })) << "message 10 not asked for again: " << sim->Transcript();
-    ASSERT_TRUE(SpinUntil([&] { return Shows(view, 3, "GPSL1CA", "DATA"); })) << "no blocks after the reconnect";
+    ASSERT_TRUE(SpinUntil([&] { return Count(selection) >= 2; })) << "no selection again: " << sim->Transcript();
     CSpyChartOps::floats.clear();
     EXPECT_TRUE(SpinUntil([] { return !CSpyChartOps::floats[chartprop::kXData].empty(); })) << "nothing drawn";
 
@@ -271,6 +274,140 @@ TEST(ScatterProcessTest, LoadFailureLineOnlyWithoutTheLibrary)
         EXPECT_EQ(text.find("Charting library not loaded: libpelmorachart.so") != std::string::npos, c.expectLine)
             << text;
     }
+}
+
+// The view across a reconnect with a sample file open. The simulated receiver carries the channel in
+// the low five bits of every I sample, so the file tells whose samples it holds.
+class ScatterReconnectTest : public ScatterAppTest {
+protected:
+    enum class EReconnect { kOutputsKept, kOutputsForgotten, kAfterAFailedOpen };
+
+    // "Write To File" with the save dialog answered with `path`.
+    static void OpenSampleFile(CViewScatterPlot* view, const std::string& path)
+    {
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                dialog->selectFile(QString::fromStdString(path));
+                static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, public through QDialog
+            }
+        });
+        answer.start();
+        view->findChild<QPushButton*>("id1085")->click();
+    }
+    // The channel of each line of the sample file; -1 for a line that is no "I Q" pair.
+    static std::vector<int> Channels(const std::string& path)
+    {
+        std::vector<int> channels;
+        std::istringstream lines(testsupport::ReadFile(path));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream pair(line);
+            int i = 0, q = 0;
+            channels.push_back(pair >> i >> q ? (i & 31) : -1);
+        }
+        return channels;
+    }
+    // How many lines at the end, none before `from`, are the channel's.
+    static size_t EndingRun(const std::vector<int>& channels, int channel, size_t from)
+    {
+        size_t n = 0;
+        while (channels.size() - n > from && channels[channels.size() - n - 1] == channel)
+            ++n;
+        return n;
+    }
+
+    void Reconnect(EReconnect how)
+    {
+        const std::string on = "$JPLOT,SCAT,GPSL1CA,3,0", selection = "$JPLOT,SCAT,GALILEO_E5A,5,PILOT";
+        ASSERT_TRUE(ServeSim());
+        ASSERT_TRUE(Launch());
+        ASSERT_TRUE(app->OnCommand(res::ID_VIEW_SCATTER));
+        CViewScatterPlot* view = View();
+        ASSERT_NE(view, nullptr);
+        Select(view, "5", "GALILEO_E5A", "PILOT");
+        ASSERT_TRUE(SpinUntil([&] { return Shows(view, 5, "GALILEO_E5A", "PILOT"); }));
+        // Opened once channel 5 shows: every block written before the reconnect is channel 5's.
+        testsupport::CTempDir dir;
+        ASSERT_TRUE(dir.Make("pelmora-scatter"));
+        const std::string path = dir.Path() + "/samples.txt";
+        OpenSampleFile(view, path);
+        ASSERT_TRUE(view->Logic().IsFileOpen());
+        ASSERT_TRUE(SpinUntil([&] { return Channels(path).size() >= 200; })) << "no samples in the file";
+
+        if (how == EReconnect::kOutputsForgotten) {
+            sim->Inject("$JOFF\r");
+            ASSERT_TRUE(sim->Sync());
+        }
+        std::vector<std::string> expectedBoxes;
+        if (how == EReconnect::kAfterAFailedOpen) {
+            // The reset of a connect whose port does not open: the view's sends go nowhere, quietly.
+            ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", dir.Path() + "/no-port"));
+            EXPECT_EQ(window->Frame().ConnectFromCommandLine(), "");
+            ASSERT_TRUE(AwaitCalls(1));
+            expectedBoxes = {"Couldn't Open COM44"};
+            EXPECT_EQ(boxes, expectedBoxes) << "the failed open's box only";
+            ASSERT_TRUE(theProfile().WriteString("ComPorts", "COM44", sim->Path()));
+        }
+        const size_t linesBefore = Channels(path).size();
+        const size_t from = sim->Commands().size();
+        EXPECT_EQ(window->Frame().ConnectFromCommandLine(), "");
+        ASSERT_TRUE(SpinUntil([&] {
+            const size_t at = sim->Find(on, from);
+            return at != sim->npos && sim->Find(selection, at) != sim->npos;
+        })) << "no selection after the on-command: " << sim->Transcript();
+        // Every pair the reconnect sent has reached the receiver: from here on it samples channel 5.
+        ASSERT_TRUE(AwaitCalls(1));
+        const size_t linesAtSelection = Channels(path).size();
+        ASSERT_TRUE(SpinUntil([&] { return EndingRun(Channels(path), 5, linesAtSelection) >= 300; }))
+            << "the sample file does not go on with channel 5";
+
+        // Every on-command the reconnect sent (the updates queued at the connect may each send one)
+        // is followed by the selection.
+        std::vector<std::string> scatter;
+        const auto commands = sim->Commands();
+        for (size_t k = from; k < commands.size(); ++k)
+            if (commands[k].text.rfind("$JPLOT,SCAT,", 0) == 0)
+                scatter.push_back(commands[k].text);
+        ASSERT_FALSE(scatter.empty());
+        ASSERT_EQ(scatter.size() % 2, 0u) << sim->Transcript();
+        for (size_t k = 0; k < scatter.size(); k += 2) {
+            EXPECT_EQ(scatter[k], on);
+            EXPECT_EQ(scatter[k + 1], selection);
+        }
+        // The read-outs come from the blocks just written, and the form is as the user left it.
+        EXPECT_TRUE(Shows(view, 5, "GALILEO_E5A", "PILOT"));
+        EXPECT_EQ(view->findChild<QLineEdit*>("id1079")->text(), "5");
+        EXPECT_EQ(view->findChild<QComboBox*>("id1087")->currentText(), "GALILEO_E5A");
+        EXPECT_EQ(view->findChild<QComboBox*>("id1094")->currentText(), "PILOT");
+        EXPECT_TRUE(view->Logic().IsFileOpen());
+        const std::vector<int> channels = Channels(path);
+        for (size_t k = 0; k < channels.size(); ++k) {
+            if (k < linesBefore)
+                ASSERT_EQ(channels[k], 5) << "line " << k + 1 << ", before the reconnect";
+            else // the on-command's channel for a moment at most
+                ASSERT_TRUE(channels[k] == 5 || channels[k] == 3) << "line " << k + 1 << ": " << channels[k];
+        }
+        view->findChild<QPushButton*>("id1086")->click();
+        EXPECT_FALSE(view->Logic().IsFileOpen());
+        EXPECT_EQ(boxes, expectedBoxes);
+    }
+};
+
+TEST_F(ScatterReconnectTest, ToAReceiverThatKeptItsOutputsTheSelectionFollowsTheOnCommand)
+{
+    Reconnect(EReconnect::kOutputsKept);
+}
+
+TEST_F(ScatterReconnectTest, ToARestartedReceiverTheSelectionFollowsTheOnCommand)
+{
+    Reconnect(EReconnect::kOutputsForgotten);
+}
+
+TEST_F(ScatterReconnectTest, AfterAPortThatDidNotOpenNoBoxAndTheSelectionFollowsLater)
+{
+    Reconnect(EReconnect::kAfterAFailedOpen);
 }
 
 } // namespace

@@ -439,7 +439,10 @@ Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, 
     tonePhase = std::fmod(phase0 + 2.0 * kPi * cyclesPerBlock, 2.0 * kPi);
     for (int i = 0; i < kSampleCount; ++i) {
         const double ph = phase0 + 2.0 * kPi * cyclesPerBlock * i / kSampleCount;
-        le::PutS16(d, kInPhase + 2 * std::size_t(i), S16(amplitude * std::cos(ph) + sigma * rng.Gauss()));
+        const std::int16_t in = S16(amplitude * std::cos(ph) + sigma * rng.Gauss());
+        // The low five bits carry the channel, so a sample file tells whose samples it holds; a
+        // step of at most 31 counts is lost in the noise.
+        le::PutS16(d, kInPhase + 2 * std::size_t(i), std::int16_t((in & ~31) | (channel & 31)));
         le::PutS16(d, kQuadrature + 2 * std::size_t(i), S16(amplitude * std::sin(ph) + sigma * rng.Gauss()));
     }
     le::PutU16(d, kChannelWord, WORD((channel & 0xFF) | ((dataPilot & 3) << 8)));

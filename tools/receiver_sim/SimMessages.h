@@ -39,6 +39,7 @@ Payload WithL2ResidualUnit(Payload p, bool inMm);
 Payload BuildMsg39(const SEpoch& e, int subType, CSimRandom& rng);
 Payload BuildMsg80(int prn, long long gpsSecond, const CSbasBroadcast& sbas, int geoIndex);
 // I/Q samples of a tone in noise from one tracking channel; the tone's phase goes on across blocks.
+// Every I sample's low five bits are the channel's (channel & 31).
 Payload BuildMsg10(const SEpoch& e, int channel, int signalCode, int dataPilot, double& tonePhase, CSimRandom& rng);
 // Messages whose contents nobody interprets: the right length, a time tag, the channels' numbers.
 Payload BuildOpaque(int id, const SEpoch& e, CSimRandom& rng);
