@@ -35,6 +35,7 @@ public:
 
     QWidget* Canvas() const;
     const CViewRequests& Requests() const { return m_requests; }
+    CViewRequests& Requests() { return m_requests; }
     QSize sizeHint() const override;
 
     // The family's part, called by the canvas and the messages.

@@ -103,7 +103,9 @@ TEST(PelmoraE2eTest, ASignalAtAnyMomentOfStartUpEndsTheProgramInOrder)
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
 
-        // Start-up ran to its end before closing: the almanac view was open and switched its message off.
+        // Start-up ran to its end before closing: the almanac view was open and switched its message
+        // off (all the program wrote taken in).
+        ASSERT_TRUE(sim.Sync());
         EXPECT_EQ(sim.Count("$JBIN,98,0"), 1) << sim.Transcript();
         platform::CProfile profile(config.Profile());
         EXPECT_EQ(profile.GetInt("CommSettings", "Port", 0), 44);

@@ -105,7 +105,8 @@ void RunUnderTheLimit(bool writeSamples)
     ASSERT_TRUE(WIFEXITED(status)) << Ending(program, errors);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    // Closed in order: the view switched its samples off.
+    // Closed in order: the view switched its samples off (all the program wrote taken in).
+    ASSERT_TRUE(sim.Sync());
     EXPECT_EQ(sim.Count("$JPLOT,SCAT,GPSL1CA,0"), 1) << sim.Transcript();
     if (writeSamples)
         ExpectWholeSampleLines(testsupport::ReadFile(samples));

@@ -3,9 +3,11 @@
 // (ProgramApp.h), on the simulated receiver served on a pseudo-terminal that the profile names
 // "COM44". Every timer call of the frame is counted in `calls` and marked in the simulator's stream
 // (then `onCall` runs, then the open views are refreshed, as the program's window does), so each
-// command the simulator notes carries the number of the timer call it was written in. The decoders
-// start afresh, so messages of an earlier test never look flowing. Views are registered by each
-// test: the kinds it needs.
+// command the simulator notes carries the number of the timer call it was written in. The decoder
+// manager's commands pass `onSend` on their way to the frame. The decoders start afresh, so
+// messages of an earlier test never look flowing. Views are registered by each test: the kinds it
+// needs.
+#include "decode/DataObjectMgr.h"
 #include "decode/DecoderGlobals.h"
 #include "shell/DocumentRefresh.h"
 #include "shell/MainFrame.h"
@@ -65,6 +67,14 @@ protected:
             if (onCall)
                 onCall();
             RefreshDocuments(CDocTemplateRegistry(app->GetTemplates()), tick);
+        });
+        CMainFrame* frame = &window->Frame();
+        theDataObjectMgr.SetSendFunction([this, frame](const char* text, int length, BOOL showBox) {
+            if (onSend) {
+                const std::string command(text, size_t(length));
+                onSend(command.substr(0, command.find_first_of("\r\n")));
+            }
+            return frame->SendToReceiver(text, length, showBox);
         });
         return true;
     }
@@ -146,6 +156,9 @@ protected:
     std::optional<CSimOnPty> sim;
     size_t calls = 0; // the frame's timer calls so far
     std::function<void()> onCall;
+    // Told of each command the decoder manager sends (without its line end) as it goes, before
+    // anything can arrive: what decided the sending is still there to read.
+    std::function<void(const std::string& command)> onSend;
 };
 
 } // namespace testsupport

@@ -98,10 +98,11 @@ TEST_F(DebugViewsE2eTest, HeadingViewAsksAtTheFourthCallFollowsAndSwitchesOff)
     EXPECT_EQ(sim->CallsOf("$JASC,GPVTG,1").front(), opened + 4) << "at the fourth timer call: " << sim->Transcript();
     EXPECT_EQ(sim->CallsOf("$JASC,HEHDT,1").front(), opened + 4);
 
-    // The simulator's heading swings about 90 degrees.
-    EXPECT_TRUE(SpinUntil([&] { return view->Compass().Heading() > 70.0 && view->Compass().Heading() < 110.0; }))
-        << view->Compass().Heading();
-    EXPECT_GT(view->Compass().Hold(), 0) << "the true heading holds the course off";
+    // The view holds a true heading (a GPVTG line may come before it, its course pointing anywhere):
+    // the heading shown is then the simulator's, which swings about 90 degrees.
+    EXPECT_TRUE(SpinUntil([&] { return view->Compass().Hold() > 0; })) << "no true heading";
+    EXPECT_GT(view->Compass().Heading(), 70.0);
+    EXPECT_LT(view->Compass().Heading(), 110.0);
 
     sub->close();
     EXPECT_TRUE(SpinUntil([&] { return Count("$JASC,HEHDT,0") == 1; }, testsupport::kHungMs, testsupport::EDeferredDeletes::kRun));

@@ -4,6 +4,7 @@
 // nothing when it closes; with the receiver drifting it fails the position check under the
 // receiver's unit number, the window's icon turns, and Reset Test starts over. With
 // PELMORA_SCREENSHOT set, the window is saved to that file while the test runs.
+#include "decode/DataObjectMgr.h"
 #include "decode/MsgSlots.h"
 #include "resources/Resources.h"
 #include "tests/views/AppOnSim.h"
@@ -22,8 +23,9 @@ namespace {
 
 using testsupport::SpinUntil;
 
-// The on- and off-commands of the view's three slots.
-const std::map<std::string, int> kOnCommands = {{"$JBIN,1,1", 3}, {"$JBIN,99,1", 5}, {"$JASC,D1,1", 34}};
+// The on-commands of the view's three slots with the slots, and their off-commands.
+const std::map<std::string, int> kOnCommands = {
+    {"$JBIN,1,1", kSlotMsg1}, {"$JBIN,99,1", kSlotMsg99}, {"$JASC,D1,1", kSlotDiag1}};
 const std::set<std::string> kOffCommands = {"$JBIN,1,0", "$JBIN,99,0", "$JASC,D1,0"};
 
 // The failure icon is red where the normal one is green.
@@ -66,10 +68,16 @@ protected:
     }
 
     std::vector<std::pair<size_t, int>> requests; // (view's timer call, slot)
+    std::vector<std::pair<std::string, bool>> onsSent; // (on-command, its message flowing as it went)
 };
 
 TEST_F(MonitorE2eTest, OpensFromItsCommandAsksOnCalls159ConductsAndSendsNothingOnClose)
 {
+    // Each on-command of the view's slots as it is sent, and whether its message flowed then.
+    onSend = [this](const std::string& command) {
+        if (auto on = kOnCommands.find(command); on != kOnCommands.end())
+            onsSent.emplace_back(command, theDataObjectMgr.IsMessageActive(on->second, FALSE) != FALSE);
+    };
     ASSERT_TRUE(Run({}, {}));
     ASSERT_EQ(View(), nullptr) << "nothing opens at start-up";
     ASSERT_TRUE(SpinUntil([&] { return calls >= 2; })) << "no timer call";
@@ -94,16 +102,18 @@ TEST_F(MonitorE2eTest, OpensFromItsCommandAsksOnCalls159ConductsAndSendsNothingO
     const std::vector<std::pair<size_t, int>> first(requests.begin(), requests.begin() + 9);
     EXPECT_EQ(first, expected);
 
-    // At the receiver (all that the ninth call wrote taken in): each on-command once, none once its
-    // message flows.
+    // At the receiver (all that the ninth call wrote taken in): the view's own requests; and no
+    // on-command was sent while its message flowed (as the program saw it when sending: a busy
+    // machine may let a message lapse between requests, and then it is asked for again).
     ASSERT_TRUE(AwaitCalls(1));
-    std::map<std::string, size_t> ons;
+    std::set<std::string> ons;
     for (const auto& c : sim->Commands())
         if (kOnCommands.count(c.text))
-            ++ons[c.text];
-    for (const auto& [text, times] : ons)
-        EXPECT_EQ(times, 1u) << text << ": the messages flowed after the first. " << sim->Transcript();
+            ons.insert(c.text);
     EXPECT_EQ(ons.count("$JBIN,99,1") + ons.count("$JASC,D1,1"), 2u) << "the view's own requests reached the receiver";
+    ASSERT_FALSE(onsSent.empty());
+    for (const auto& [text, flowing] : onsSent)
+        EXPECT_FALSE(flowing) << text << " sent while its message flowed: " << sim->Transcript();
     EXPECT_FALSE(IconIsFailure(*window));
 
     // Closing sends nothing for the view (nothing in two more timer calls, all they wrote taken in).

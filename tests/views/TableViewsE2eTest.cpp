@@ -94,33 +94,42 @@ TEST_F(TableViewsE2eTest, OpenedFromTheirCommandsTheyFillAskAndSwitchOffWhatThey
         EXPECT_EQ(FrameOf(k.templateId), nullptr);
     }
 
-    // Flowing before (another consumer's): no off-command, except the almanac's.
+    // Flowing before (another consumer's): no off-command, except the almanac's. "Flowing" means a
+    // message within the last seconds, and a busy machine may let it lapse before the view judges
+    // it (then the view switched it on): the off-command is judged by the view's own decision. That
+    // decision is judged too where it is certain: the view notes each request after it judged the
+    // message, and arrivals come on this thread, so flowing at every request means flowing when it
+    // judged.
     for (const SKind& k : Kinds()) {
         SCOPED_TRACE(k.name);
         const std::string off = std::string("$JBIN,") + k.id + ",0";
         sim->Inject(std::string("$JBIN,") + k.id + ",1\r\n");
         const int slot = FindTableViewKind(k.templateId)->slot;
         ASSERT_TRUE(SpinUntil([&] { return theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE; }));
-        // "Flowing" means a message within the last seconds: what the view's first timer call saw
-        // is noted as the call begins (a busy machine may have let the message lapse by then, and
-        // then the view switched it on).
-        const size_t opened = calls;
-        bool flowingAtFirstCall = false;
-        onCall = [&] {
-            if (calls == opened + 1)
-                flowingAtFirstCall = theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE;
-        };
         ASSERT_TRUE(app->OnCommand(k.command));
+        auto* view = dynamic_cast<CCellScrollView*>(FrameOf(k.templateId)->widget());
+        ASSERT_NE(view, nullptr);
+        // Set before the view's first timer call, which only the event loop brings.
+        int requests = 0;
+        bool flowingAtEachRequest = true;
+        view->Requests().SetRequestObserver([&](int) {
+            ++requests;
+            flowingAtEachRequest = flowingAtEachRequest && theDataObjectMgr.IsMessageActive(slot, TRUE) != FALSE;
+        });
         EXPECT_TRUE(SpinUntil(k.filled)) << "filled";
-        ASSERT_TRUE(SpinUntil([&] { return calls > opened; }));
-        onCall = nullptr;
+        ASSERT_TRUE(SpinUntil([&] { return requests > 0; })) << "asked";
+        // Read before closing, which resets it.
+        const bool switchedOn = view->Requests().SwitchedOn() != FALSE;
+        if (flowingAtEachRequest) {
+            EXPECT_FALSE(switchedOn) << "switched on while the message flowed";
+        }
         FrameOf(k.templateId)->close();
         ASSERT_TRUE(SpinUntil([&] { return FrameOf(k.templateId) == nullptr; }, testsupport::kHungMs,
                               testsupport::EDeferredDeletes::kRun));
         ASSERT_TRUE(sim->Sync()) << "what closing sent reached the receiver";
         const bool almanac = std::strcmp(k.id, "98") == 0;
-        EXPECT_EQ(Count(off), almanac || !flowingAtFirstCall ? 2 : 1)
-            << (flowingAtFirstCall ? "flowing at the first call" : "lapsed at the first call");
+        EXPECT_EQ(Count(off), almanac || switchedOn ? 2 : 1)
+            << (switchedOn ? "the view switched it on" : "the view found it flowing");
     }
     Quit();
 }

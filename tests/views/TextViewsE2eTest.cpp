@@ -34,6 +34,11 @@ protected:
             if (auto* s = Find<CViewStatistics>())
                 countdowns.push_back(s->Requests().Countdown());
         };
+        // Whether message 97 flowed as each of its on-commands went.
+        onSend = [this](const std::string& command) {
+            if (command == "$JBIN,97,1")
+                flowingAtOn.push_back(theDataObjectMgr.IsMessageActive(kSlotMsg97, FALSE) != FALSE);
+        };
         return ServeSim() && Launch();
     }
     void Type(const std::string& command)
@@ -50,6 +55,7 @@ protected:
     }
 
     std::vector<int> countdowns;
+    std::vector<bool> flowingAtOn;
     std::vector<std::string> typed;
 };
 
@@ -106,15 +112,19 @@ TEST_F(TextViewsE2eTest, CommandsRepliesStreamsAndStatisticsAgainstTheReceiver)
             asking.push_back(int(call));
     ASSERT_GE(asking.size(), 3u);
     EXPECT_EQ(std::vector<int>(asking.begin(), asking.begin() + 3), (std::vector<int>{1, 5, 9}));
+    // Asked for on the first call; a busy machine may let the message lapse between requests (then
+    // it is asked for again), but an on-command goes only while it does not flow.
     ASSERT_TRUE(sim->Sync());
-    EXPECT_EQ(Count("$JBIN,97,1"), 1) << "an on-command only while message 97 does not flow";
+    EXPECT_GE(Count("$JBIN,97,1"), 1);
+    EXPECT_EQ(flowingAtOn, std::vector<bool>(flowingAtOn.size(), false)) << "sent while message 97 flowed";
     // The field shows the latest value once the view has taken the message the decoder holds.
     EXPECT_TRUE(SpinUntil([&] { return stats->Control<QLineEdit>(1020)->text().toDouble() == stats->Stats().spareCpu; }))
         << stats->Control<QLineEdit>(1020)->text().toStdString() << " " << stats->Stats().spareCpu;
 
     // The receiver forgets message 97: a later asking call switches it on again.
+    const int ons = Count("$JBIN,97,1");
     sim->Inject("$JBIN,97,0\r\n");
-    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,1") == 2; }));
+    EXPECT_TRUE(SpinUntil([&] { return Count("$JBIN,97,1") > ons; }));
 
     // The command window and the text view send nothing of their own.
     for (const auto& c : sim->Commands()) {
