@@ -173,6 +173,7 @@ void CProfile::SetPath(std::string path)
 {
     std::lock_guard guard(m_lock);
     m_path = std::move(path);
+    m_readFailure.clear();
     m_saveFailureTold = false;
 }
 
@@ -194,11 +195,19 @@ CProfile::Lines CProfile::Read() const
 {
     std::string why;
     Lines lines = ReadLines(m_path, why);
+    // The reason ahead of the path: a narrow status pane cuts the end.
+    m_readFailure = why.empty() ? std::string() : "Settings not read (" + why + "): " + m_path + "; defaults used.";
     if (!why.empty() && m_readFailureReported != m_path) {
         m_readFailureReported = m_path;
-        OutputDebugString("Settings not read (" + why + "): " + m_path + "; defaults used.\n");
+        OutputDebugString(m_readFailure + "\n");
     }
     return lines;
+}
+
+std::string CProfile::ReadFailure() const
+{
+    std::lock_guard guard(m_lock);
+    return m_readFailure;
 }
 
 std::optional<std::string> CProfile::Find(std::string_view section, std::string_view key) const

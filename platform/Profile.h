@@ -20,6 +20,10 @@ public:
     const std::string& Path() const { return m_path; }
     void SetPath(std::string path);
 
+    // "Settings not read (<reason>): <path>; defaults used." when the last read of the file failed
+    // (the debug output has had it once for the path), else empty: an absent file is a first start.
+    std::string ReadFailure() const;
+
     // Absent key: def. A present value that is not a number reads as 0 (as the platform did).
     int GetInt(std::string_view section, std::string_view key, int def) const;
     std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
@@ -61,6 +65,7 @@ private:
     Lines m_batchLines;
     bool m_batchDirty = false;
     mutable std::string m_readFailureReported; // the path last said to be unreadable
+    mutable std::string m_readFailure;         // the last read's failure, for the user
     SaveFailureHook m_saveFailureHook;
     mutable bool m_saveFailureTold = false;
 };

@@ -151,14 +151,15 @@ BOOL CPelmoraApp::InitInstance(int argc, const char* const* argv)
     } else {
         m_mainWnd->StartTimer(0);
     }
-    if (!notes.empty()) {
-        std::string shown;
-        for (const std::string& text : notes) {
-            OutputDebugString(text + "\n");
-            shown += (shown.empty() ? "" : "  ") + text;
-        }
-        m_mainWnd->ShowStartupNote(shown);
+    // The profile told an unreadable file on the debug output at its first read; a program started
+    // from a menu has no one reading that, so the status bar tells it too, first, as it came first.
+    std::string shown = theProfile().ReadFailure();
+    for (const std::string& text : notes) {
+        OutputDebugString(text + "\n");
+        shown += (shown.empty() ? "" : "\n") + text;
     }
+    if (!shown.empty())
+        m_mainWnd->ShowStartupNote(shown);
     // 12.
     m_mainWnd->ShowWindow();
     // 13.

@@ -21,7 +21,8 @@ public:
     virtual std::string ConnectFromCommandLine() = 0;
     virtual std::string StartTextLog(const std::string& name) = 0;
     virtual std::string StartBinaryLog(const std::string& name) = 0;
-    // Start-up's notes, and later ones the user must see without a box, shown in the status bar.
+    // Start-up's notes, and later ones the user must see without a box, shown in the status bar;
+    // several notes come one a line.
     virtual void ShowStartupNote(const std::string& text) = 0;
     virtual void StartTimer(int port) = 0;
     virtual void ShowWindow() = 0;

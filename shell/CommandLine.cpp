@@ -79,9 +79,9 @@ void CCommandLineInfo_N::ParseParam(const char* param, BOOL flag, BOOL)
             if (v && IsPortNumber(*v))
                 m_port = *v;
             else
-                m_refusals.push_back(Format("-%s: no port number (COM 1 to %d, %d for the playback buffer, %d for "
-                                            "USB); connecting to port %d.",
-                                            param, kLastComPortNumber, kMemoryPortNumber, kUsbPortNumber, m_port));
+                m_refusals.push_back(Format("Connecting to port %d: -%s is no port number (COM 1 to %d, %d for the "
+                                            "playback buffer, %d for USB).",
+                                            m_port, param, kLastComPortNumber, kMemoryPortNumber, kUsbPortNumber));
             // Still given: the program connects, to the port it kept.
             m_portGiven = TRUE;
         } else if (StartsWith(upper, "LOG:")) {
@@ -93,8 +93,8 @@ void CCommandLineInfo_N::ParseParam(const char* param, BOOL flag, BOOL)
             if (v && *v >= kLogIntervalMin && *v <= kLogIntervalMax)
                 m_interval = *v;
             else
-                m_refusals.push_back(Format("-%s: no log interval (%d to %d seconds); keeping %d.", param,
-                                            kLogIntervalMin, kLogIntervalMax, m_interval));
+                m_refusals.push_back(Format("Keeping log interval %d s: -%s is no log interval (%d to %d seconds).",
+                                            m_interval, param, kLogIntervalMin, kLogIntervalMax));
         } else if (strcasecmp(param, "LF-") == 0) {
             m_fullLog = FALSE;
         } else if (strcasecmp(param, "LF") == 0) {

@@ -28,7 +28,7 @@ public:
     BOOL m_appendDate = FALSE;
     BOOL m_portGiven = FALSE;
     // Arguments refused, as texts for the user: a port or log interval that is no number or out of
-    // range (the field keeps its value).
+    // range (the field keeps its value). Each begins with the value kept: a status pane cuts the end.
     std::vector<std::string> m_refusals;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/Ticks.h"
+#include "resources/Resources.h"
 #include "shell/FrameWindow.h"
 #include "shell/UserLocation.h"
 
@@ -19,9 +20,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr const char* kOpenFailedText =
-    "Failed to open file.  Make sure that it is not open in another application.";
 
 // The decoder-manager entries the phase log switches, in the order of its remembered flags.
 constexpr int kPhaseEntries[8] = {kSlotMsg95, kSlotMsg94, kSlotMsg76, kSlotMsg65,
@@ -70,7 +68,7 @@ std::string StartByName(CMainFrame& frame, int which, CLogFile& file, SLogFileSt
     // A name the dialog would have refused, a stop, or a log that writes or waits: nothing to say.
     if (wasOpen || name == nullptr || *name == '\0' || file.IsOpen() || state.pending || file.LastError() == 0)
         return std::string();
-    return Format("%s not started: cannot open %s (%s).", LogTitle(which), name, std::strerror(file.LastError()));
+    return Format("%s not started (%s): %s.", LogTitle(which), std::strerror(file.LastError()), name);
 }
 
 } // namespace
@@ -109,7 +107,7 @@ void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* nam
     }
     state.pending = FALSE;
     if (!file.Open(chosen.c_str(), FALSE) && fromDialog)
-        m_window.MessageBox(kOpenFailedText, "", MB_ICONHAND);
+        m_window.MessageBox(res::FailedOpenFileText(file.LastError()), "", MB_ICONHAND);
 }
 
 // Two writers on one file would interleave their data; Linux does not stop them.
@@ -271,19 +269,21 @@ void CMainFrame::CheckLogHealth()
         }
         if (!state.failedName.empty() && !state.failureReported) {
             state.failureReported = TRUE;
-            ReportLogFailure(Format("%s waiting: cannot open %s (%s). Trying again at the next epoch.", LogTitle(i),
-                                    state.failedName.c_str(), std::strerror(state.failedError)));
+            ReportLogFailure(Format("%s waiting (%s): %s. Trying again at the next epoch.", LogTitle(i),
+                                    std::strerror(state.failedError), state.failedName.c_str()));
         }
     }
 }
 
 void CMainFrame::ReportStoppedLog(const char* title, const std::string& path, int error)
 {
-    ReportLogFailure(Format("%s stopped: writing %s failed (%s).", title, path.c_str(), std::strerror(error)));
+    ReportLogFailure(Format("%s stopped (%s): %s.", title, std::strerror(error), path.c_str()));
 }
 
 void CMainFrame::ReportLogFailure(const std::string& text)
 {
+    // The pane may cut the path; the box and the debug output keep the whole text.
+    OutputDebugString(text + "\n");
     m_window.SetStatus2Text(kLogStatusPane, text);
     m_logReports.push_back(text);
     if (!m_logReportPosted)

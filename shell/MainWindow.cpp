@@ -305,6 +305,8 @@ void CMainWindow::BuildStatusBars()
     for (int i = 0; i < kStatus2PaneCount; ++i) {
         auto* pane = new QLabel(m_status2);
         pane->setObjectName(QString("status2Pane%1").arg(i));
+        // A long text must not hold the window wide: the pane may cut it, and its tip shows it whole.
+        pane->setMinimumWidth(1);
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
         m_status2->addWidget(pane, 1);
@@ -599,6 +601,7 @@ void CMainWindow::SetStatus2Text(int pane, const std::string& text)
     if (pane < 0 || pane >= kStatus2PaneCount || !m_status2Panes[pane])
         return;
     m_status2Panes[pane]->setText(QString::fromStdString(text));
+    m_status2Panes[pane]->setToolTip(QString::fromStdString(text));
     m_status2Panes[pane]->repaint();
 }
 
@@ -673,10 +676,15 @@ void CMainWindow::ShowStartupNote(const std::string& text)
 {
     // The second status bar's free pane: the command window writes pane 0, the logs pane 2.
     constexpr int kNotePane = 1;
-    SetStatus2Text(kNotePane, text);
-    // A long note must not hold the window wide: the pane may cut it, and its tip shows it whole.
-    m_status2Panes[kNotePane]->setMinimumWidth(1);
-    m_status2Panes[kNotePane]->setToolTip(QString::fromStdString(text));
+    // Several notes, one a line: the pane shows the first whole and, ahead of it where no cut can hide
+    // it, how many there are; the tip holds them all.
+    const QString all = QString::fromStdString(text);
+    const QStringList notes = all.split('\n', Qt::SkipEmptyParts);
+    QString shown = notes.value(0);
+    if (notes.size() > 1)
+        shown = QString("(1 of %1) ").arg(notes.size()) + shown;
+    SetStatus2Text(kNotePane, shown.toStdString());
+    m_status2Panes[kNotePane]->setToolTip(all);
 }
 void CMainWindow::StartTimer(int port) { m_frame->StartTimer(port); }
 void CMainWindow::ShowWindow() { show(); }

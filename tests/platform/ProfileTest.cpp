@@ -277,3 +277,30 @@ TEST_F(ProfileTest, AFailedSaveIsToldOnceUntilThePathChanges)
     EXPECT_EQ(debug, "Settings not read (Not a directory): " + unwritable + "; defaults used.\n"
                      "Settings not saved (Not a directory): " + unwritable + ".\n");
 }
+
+// The failed read stays at hand for the program to show the user (the debug output has it once per
+// path); a read that works, or a missing file on a first start, leaves nothing to tell.
+TEST_F(ProfileTest, AFailedReadIsKeptForTheUserUntilAReadWorks)
+{
+    const std::string blocker = dir + "/file";
+    std::ofstream(blocker) << "x";
+    const std::string unreadable = blocker + "/pelmora.ini";
+    platform::CProfile p(path);
+    EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 2);
+    EXPECT_EQ(p.ReadFailure(), "") << "a first start";
+
+    std::string debug;
+    auto previous = platform::SetDebugOutputSink([&](std::string_view t) { debug += t; });
+    p.SetPath(unreadable);
+    EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 2);
+    EXPECT_EQ(p.GetInt("CommSettings", "Baud", 9600), 9600);
+    platform::SetDebugOutputSink(std::move(previous));
+    const std::string told = "Settings not read (Not a directory): " + unreadable + "; defaults used.";
+    EXPECT_EQ(p.ReadFailure(), told);
+    EXPECT_EQ(debug, told + "\n") << "once";
+
+    p.SetPath(path);
+    SetText("[CommSettings]\nPort=7\n");
+    EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 7);
+    EXPECT_EQ(p.ReadFailure(), "");
+}

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using apptest::CFakeAppFrame;
 using apptest::CScopedProfile;
@@ -115,7 +117,7 @@ TEST_F(AppStartupTest, PortAndBaudComeFromTheProfile)
 }
 
 // Start-up shows no box: refusals of the command line and what the frame reports of the connection
-// and the logs go to the status bar together, and each to the debug output.
+// and the logs go to the status bar together, one a line, and each to the debug output.
 TEST_F(AppStartupTest, CommandLineNotesGoToTheStatusBarAndTheDebugOutput)
 {
     theProfile().WriteInt("CommSettings", "Port", 6);
@@ -129,13 +131,12 @@ TEST_F(AppStartupTest, CommandLineNotesGoToTheStatusBarAndTheDebugOutput)
     const BOOL started = f.Start({"-LI:abc", "-COM:99999999999", "-LOG:t.log", "-LOGB:b.bin"});
     platform::SetDebugOutputSink(previous);
     ASSERT_TRUE(started);
-    const std::string li = "-LI:abc: no log interval (0 to 3600 seconds); keeping 1.";
-    const std::string com =
-        "-COM:99999999999: no port number (COM 1 to 997, 998 for the playback buffer, 999 for USB); connecting to "
-        "port 6.";
+    const std::string li = "Keeping log interval 1 s: -LI:abc is no log interval (0 to 3600 seconds).";
+    const std::string com = "Connecting to port 6: -COM:99999999999 is no port number (COM 1 to 997, 998 for the "
+                            "playback buffer, 999 for USB).";
     EXPECT_EQ(f.log, (Log{"ChartDllAddRef", "MapMode", "InitDecoders", "LoadFrame", "Connect 6", "TextLog t.log",
                           "BinLog b.bin", "StartTimer 6",
-                          "Note " + li + "  " + com + "  no receiver  no text log  no binary log", "Show",
+                          "Note " + li + "\n" + com + "\nno receiver\nno text log\nno binary log", "Show",
                           "Open 129", "Open 137"}));
     EXPECT_EQ(debug, li + "\n" + com + "\nno receiver\nno text log\nno binary log\n");
     EXPECT_EQ(thePortNumber, 6);
@@ -279,9 +280,14 @@ protected:
         theProfile().SetPath(unwritable);
     }
     std::string Told() const { return "Settings not saved (Not a directory): " + unwritable + "."; }
-    static size_t Notes(const Log& log)
+    // Start-up's own note: the same file could not be read either.
+    std::string NotRead() const { return "Settings not read (Not a directory): " + unwritable + "; defaults used."; }
+    static Log Notes(const Log& log)
     {
-        return size_t(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("Note", 0) == 0; }));
+        Log notes;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(notes),
+                     [](const std::string& e) { return e.rfind("Note", 0) == 0; });
+        return notes;
     }
     std::string unwritable;
 };
@@ -301,8 +307,7 @@ TEST_F(AppSettingsNotSavedTest, WhileRunningTheStatusBarAndTheDebugOutputTellItO
     const std::string stderrText = testing::internal::GetCapturedStderr();
     platform::SetDebugOutputSink(previous);
     EXPECT_EQ(debug, Told() + "\n");
-    EXPECT_NE(std::find(f.log.begin(), f.log.end(), "Note " + Told()), f.log.end()) << testing::PrintToString(f.log);
-    EXPECT_EQ(Notes(f.log), 1u);
+    EXPECT_EQ(Notes(f.log), (Log{"Note " + NotRead(), "Note " + Told()}));
     EXPECT_EQ(stderrText, "") << "told once";
 }
 
@@ -320,7 +325,38 @@ TEST_F(AppSettingsNotSavedTest, AtExitStandardErrorTellsIt)
     platform::SetDebugOutputSink(previous);
     EXPECT_EQ(stderrText, Told() + "\n");
     EXPECT_EQ(debug, "");
-    EXPECT_EQ(Notes(f.log), 0u);
+    EXPECT_EQ(Notes(f.log), Log{"Note " + NotRead()}) << "start-up's only";
+}
+
+// A profile that cannot be read is told in the status bar too, not only on the debug output (which
+// nobody reads when the program starts from a menu): first, and the debug output has it once.
+TEST_F(AppStartupTest, AnUnreadableProfileIsTheFirstStartupNote)
+{
+    // A directory in the file's place cannot be read, whoever runs the test.
+    const std::string path = profile.Dir() + "/folder.ini";
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    theProfile().SetPath(path);
+    std::string debug;
+    auto previous = platform::SetDebugOutputSink([&debug](std::string_view text) { debug += text; });
+    SFakeApp f;
+    const BOOL started = f.Start({"-LI:x"});
+    platform::SetDebugOutputSink(previous);
+    ASSERT_TRUE(started);
+    const std::string notRead = "Settings not read (not a regular file): " + path + "; defaults used.";
+    const std::string li = "Keeping log interval 1 s: -LI:x is no log interval (0 to 3600 seconds).";
+    Log notes;
+    std::copy_if(f.log.begin(), f.log.end(), std::back_inserter(notes),
+                 [](const std::string& e) { return e.rfind("Note ", 0) == 0; });
+    EXPECT_EQ(notes, Log{"Note " + notRead + "\n" + li});
+    EXPECT_EQ(debug, notRead + "\n" + li + "\n");
+
+    // Readable again (absent: a first start), nothing to tell.
+    f.app.reset();
+    ASSERT_EQ(::rmdir(path.c_str()), 0);
+    SFakeApp quiet;
+    ASSERT_TRUE(quiet.Start());
+    EXPECT_EQ(std::count_if(quiet.log.begin(), quiet.log.end(), [](const std::string& e) { return e.rfind("Note", 0) == 0; }),
+              0);
 }
 
 } // namespace

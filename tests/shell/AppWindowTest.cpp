@@ -3,6 +3,8 @@
 // signals that close the window.
 #include "AppTestSupport.h"
 
+#include "decode/DataObjectMgr.h"
+#include "platform/DebugOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtPump.h"
 #include "resources/Resources.h"
@@ -10,11 +12,13 @@
 #include "shell/AppSignals.h"
 #include "shell/CommandLine.h"
 #include "shell/DocumentsViews.h"
+#include "shell/MainFrame.h"
 #include "shell/MainWindow.h"
 #include "shell/MainWindowChild.h"
 #include "shell/MsgTrace.h"
 #include "shell/MsgTraceView.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/StreamBuilder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +34,10 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 
 using apptest::CScopedProfile;
@@ -228,11 +235,11 @@ TEST_F(AppWindowTest, CommandLinePortFailureIsABoxAndRefusalsAStatusNote)
     EXPECT_EQ(boxes[0].text, "Couldn't Open COM3");
     EXPECT_EQ(boxes[0].caption, "Failure");
     EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-    EXPECT_EQ(window->Status2Text(1).toStdString(),
-              "-LI:5000: no log interval (0 to 3600 seconds); keeping 1.  Data log not started: cannot open " +
-                  missing + " (No such file or directory).");
-    // The pane may cut a long note (its tip holds it whole) rather than hold the window wide.
-    EXPECT_EQ(window->findChild<QLabel*>("status2Pane1")->toolTip(), window->Status2Text(1));
+    const std::string li = "Keeping log interval 1 s: -LI:5000 is no log interval (0 to 3600 seconds).";
+    EXPECT_EQ(window->Status2Text(1).toStdString(), "(1 of 2) " + li);
+    // The pane may cut a long note (its tip holds them all whole) rather than hold the window wide.
+    EXPECT_EQ(window->findChild<QLabel*>("status2Pane1")->toolTip().toStdString(),
+              li + "\nData log not started (No such file or directory): " + missing + ".");
     EXPECT_LT(window->minimumSizeHint().width(), 600);
     EXPECT_TRUE(window->windowTitle().startsWith("Pelmora(3)")) << window->windowTitle().toStdString();
     EXPECT_EQ(window->PaneText(res::ID_INDICATOR_PORT), "Not Open");
@@ -250,6 +257,25 @@ TEST_F(AppWindowTest, CommandLineUsbWithoutAReceiverSaysSo)
     EXPECT_EQ(thePortNumber, kUsbPortNumber);
 }
 
+// What a framed label has for its text: its contents less the margins and the indent it keeps.
+int TextRoom(const QLabel& pane)
+{
+    const QFontMetrics fm(pane.font());
+    const int indent = pane.indent() >= 0 ? pane.indent() : (pane.frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0);
+    return pane.contentsRect().width() - 2 * pane.margin() - indent;
+}
+
+// The pane shows its text up to and with `upTo` uncut.
+void ExpectLeadShown(const QLabel& pane, const QString& upTo)
+{
+    const QString text = pane.text();
+    const qsizetype at = text.indexOf(upTo);
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QString lead = text.left(at + upTo.size());
+    EXPECT_LE(QFontMetrics(pane.font()).horizontalAdvance(lead), TextRoom(pane))
+        << lead.toStdString() << " in a pane of " << TextRoom(pane);
+}
+
 // In the window at its default size the note pane shows at least the start of a note, up to what
 // the user must know; the end (a file name, the profile's text) may be cut, and the tip holds it all.
 TEST_F(AppWindowTest, ANoteShowsWhatMattersBeforeThePaneCutsIt)
@@ -260,18 +286,9 @@ TEST_F(AppWindowTest, ANoteShowsWhatMattersBeforeThePaneCutsIt)
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(SpinUntil([&] { return window->isVisible() && pane->isVisible(); }));
     ASSERT_EQ(window->size(), QSize(1024, 720)) << "the default size";
-    // What a label has for its text: its contents less the margins and the indent a framed one keeps.
-    const QFontMetrics fm(pane->font());
-    const int indent =
-        pane->indent() >= 0 ? pane->indent() : (pane->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0);
-    const int room = pane->contentsRect().width() - 2 * pane->margin() - indent;
     auto expectLeadShown = [&](const QString& upTo) {
-        const QString text = pane->text();
-        const qsizetype at = text.indexOf(upTo);
-        ASSERT_GE(at, 0) << text.toStdString();
-        const QString lead = text.left(at + upTo.size());
-        EXPECT_LE(fm.horizontalAdvance(lead), room) << lead.toStdString() << " in a pane of " << room;
-        EXPECT_EQ(pane->toolTip(), text);
+        ExpectLeadShown(*pane, upTo);
+        EXPECT_EQ(pane->toolTip(), pane->text());
     };
     expectLeadShown("19200");
 
@@ -454,6 +471,100 @@ TEST_F(AppWindowTest, TheWindowMenuBringsAFrameUpAsTheToolbarDoes)
         EXPECT_EQ(window->MdiArea()->activeSubWindow(), channel);
         channel->showNormal();
     }
+}
+
+// Every text the second status bar's note and log panes show, at the default window size with the
+// shipped font: what the user must know (the value kept, the reason) comes before the pane cuts the
+// text, the tip holds the whole text (several notes, one a line, with the pane telling how many) and
+// the debug output has each whole.
+TEST_F(AppWindowTest, EveryPaneTextShowsWhatMattersBeforeThePaneCutsIt)
+{
+    // Paths of a length a user's may well have.
+    const std::string deep = profile.Dir() + "/Documents/receiver logs/survey of the north field";
+    const std::string noPort = "/nonexistent/pelmora-port";
+    const std::string missingLog = "-LOG:" + deep + "/run.log";
+    auto portThree = [&] {
+        theProfile().WriteInt("CommSettings", "Port", 3);
+        theProfile().WriteString("ComPorts", "COM3", noPort);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before; // on the row's own profile, before start-up
+        std::vector<const char*> args;
+        std::function<void()> after;
+        int pane;
+        const char* upTo;
+        int notes; // lines in the tip
+    } rows[] = {
+        {"a refused log interval", {}, {"-LI:99999"}, {}, 1, "Keeping log interval 1 s", 1},
+        {"a refused port", portThree, {"-COM:xyz"}, {}, 1, "Connecting to port 3", 1},
+        {"a profile baud no port takes", [] { theProfile().WriteString("CommSettings", "Baud", "-1"); }, {}, {}, 1,
+         "Using 19200 baud", 1},
+        {"a log that does not start", portThree, {"-COM:3", missingLog.c_str()}, {}, 1, "(No such file or directory)", 1},
+        {"settings that cannot be read",
+         [&] {
+             const std::string folder = profile.Dir() + "/home/somebody/.config/pelmora/pelmora.ini";
+             std::filesystem::create_directories(folder);
+             theProfile().SetPath(folder);
+         },
+         {}, {}, 1, "(not a regular file)", 1},
+        {"no USB receiver", [] { theProfile().WriteString("UsbReceiver", "Ids", "ffff:fffe"); }, {"-COM:999"}, {}, 1,
+         "no USB receiver", 1},
+        {"three notes",
+         [&] {
+             portThree();
+             theProfile().WriteString("CommSettings", "Baud", "-1");
+         },
+         {"-LI:99999", "-COM:xyz"}, {}, 1, "Keeping log interval 1 s", 3},
+        {"a log that stopped", {}, {},
+         [&] { window->Frame().ReportStoppedLog("Phase log", deep + "/phase.bin", ENOSPC); },
+         CMainFrame::kLogStatusPane, "(No space left on device)", 1},
+        {"a daily log that waits", {}, {},
+         [&] {
+             theLogAutoLog = TRUE;
+             theLogInterval = 0;
+             window->Frame().StartTextLog((deep + "/run.txt").c_str());
+             const auto msg1 = streambuilder::CPayload(1).U16(2, 2449).F64(4, 86416.0).U8(1, 7).Frame();
+             theDataObjectMgr.ProcessBytes(msg1.data(), int(msg1.size()));
+         },
+         CMainFrame::kLogStatusPane, "(No such file or directory)", 1},
+    };
+    int row = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        app.reset();
+        boxes.clear();
+        ResetLogSettings();
+        theProfile().SetPath(profile.Dir() + "/row" + std::to_string(++row) + ".ini");
+        if (r.before)
+            r.before();
+        std::string debug;
+        auto previous = platform::SetDebugOutputSink([&debug](std::string_view text) { debug += text; });
+        ASSERT_TRUE(Start(r.args));
+        auto* pane = window->findChild<QLabel*>(QString("status2Pane%1").arg(r.pane));
+        ASSERT_NE(pane, nullptr);
+        if (r.after)
+            r.after();
+        const bool shown = SpinUntil([&] { return window->isVisible() && pane->isVisible() && !pane->text().isEmpty(); });
+        platform::SetDebugOutputSink(std::move(previous));
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(window->size(), QSize(1024, 720)) << "the default size";
+        ExpectLeadShown(*pane, r.upTo);
+        const QStringList notes = pane->toolTip().split('\n');
+        EXPECT_EQ(notes.size(), r.notes) << pane->toolTip().toStdString();
+        EXPECT_EQ(notes.value(0), r.notes > 1 ? pane->text().section(") ", 1) : pane->text()) << "the first whole";
+        for (const QString& note : notes)
+            EXPECT_NE(debug.find(note.toStdString() + "\n"), std::string::npos) << note.toStdString() << " in " << debug;
+        if (r.notes > 1) {
+            EXPECT_TRUE(pane->text().startsWith(QString("(1 of %1) ").arg(r.notes))) << "where no cut hides it";
+        }
+        // However long the text, the window can still be made narrow. A layout tells its parent's of a
+        // change by a posted request: one round for each level from the pane up to the window.
+        for (QWidget* w = pane; w; w = w->parentWidget())
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_LT(window->minimumSizeHint().width(), 600);
+    }
+    theDataObjectMgr.ResetAll();
 }
 
 } // namespace

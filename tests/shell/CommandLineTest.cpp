@@ -102,21 +102,21 @@ TEST_F(CommandLineTest, UnreadableOrOutOfRangeNumbersKeepTheOldValueAndSaySo)
         int interval;
         const char* refusal; // "" when the value is taken
     } cases[] = {
-        {"-COM:abc", 5, 1, "-COM:abc: no port number (COM 1 to 997, 998 for the playback buffer, 999 for USB); "
-                           "connecting to port 5."},
-        {"-COM:99999999999", 5, 1, "-COM:99999999999: no port number"},
-        {"-com", 5, 1, "-com: no port number"},
-        {"-COM:0", 5, 1, "-COM:0: no port number"},
-        {"-COM:-3", 5, 1, "-COM:-3: no port number"},
-        {"-COM:1000", 5, 1, "-COM:1000: no port number"},
+        {"-COM:abc", 5, 1, "Connecting to port 5: -COM:abc is no port number (COM 1 to 997, 998 for the playback "
+                           "buffer, 999 for USB)."},
+        {"-COM:99999999999", 5, 1, "Connecting to port 5: -COM:99999999999 is no port number"},
+        {"-com", 5, 1, "Connecting to port 5: -com is no port number"},
+        {"-COM:0", 5, 1, "Connecting to port 5: -COM:0 is no port number"},
+        {"-COM:-3", 5, 1, "Connecting to port 5: -COM:-3 is no port number"},
+        {"-COM:1000", 5, 1, "Connecting to port 5: -COM:1000 is no port number"},
         {"-COM:997", 997, 1, ""},
         {"-COM:998", 998, 1, ""},
         {"-COM999", 999, 1, ""},
-        {"-LI:abc", 5, 1, "-LI:abc: no log interval (0 to 3600 seconds); keeping 1."},
-        {"-LI:", 5, 1, "-LI:: no log interval"},
-        {"-LI:-5", 5, 1, "-LI:-5: no log interval"},
-        {"-LI:4000", 5, 1, "-LI:4000: no log interval"},
-        {"-LI:99999999999", 5, 1, "-LI:99999999999: no log interval"},
+        {"-LI:abc", 5, 1, "Keeping log interval 1 s: -LI:abc is no log interval (0 to 3600 seconds)."},
+        {"-LI:", 5, 1, "Keeping log interval 1 s: -LI: is no log interval"},
+        {"-LI:-5", 5, 1, "Keeping log interval 1 s: -LI:-5 is no log interval"},
+        {"-LI:4000", 5, 1, "Keeping log interval 1 s: -LI:4000 is no log interval"},
+        {"-LI:99999999999", 5, 1, "Keeping log interval 1 s: -LI:99999999999 is no log interval"},
         {"-LI:3600", 5, 3600, ""},
         {"-LI:0", 5, 0, ""},
     };
@@ -137,7 +137,8 @@ TEST_F(CommandLineTest, UnreadableOrOutOfRangeNumbersKeepTheOldValueAndSaySo)
     const auto info = Parse({"-LI:20", "-LI:x", "-COM:x"});
     EXPECT_EQ(theLogInterval, 20);
     ASSERT_EQ(info.m_refusals.size(), 2u);
-    EXPECT_EQ(info.m_refusals[0], "-LI:x: no log interval (0 to 3600 seconds); keeping 20.");
+    EXPECT_EQ(info.m_refusals[0], "Keeping log interval 20 s: -LI:x is no log interval (0 to 3600 seconds).");
+    EXPECT_EQ(info.m_refusals[1].rfind("Connecting to port 5: -COM:x is", 0), 0u) << info.m_refusals[1];
     EXPECT_TRUE(info.m_portGiven);
 }
 

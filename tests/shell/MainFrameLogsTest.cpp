@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <poll.h>
 #include <string>
@@ -165,10 +166,11 @@ TEST_F(MainFrameLogsTest, StartingFromTheDialogOrTheCommandLine)
     browseAnswer = dir + "/no/such/raw.bin";
     frame->OnLogBinaryData();
     ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].text, "Failed to open file.  Make sure that it is not open in another application.");
+    EXPECT_EQ(window.boxes[0].text,
+              "Failed to open file.  Make sure that it is not open in another application.\nNo such file or directory");
     EXPECT_EQ(window.boxes[0].type, MB_ICONHAND);
     EXPECT_EQ(frame->StartBinaryLog((dir + "/no/such/raw.bin").c_str()),
-              "Binary log not started: cannot open " + dir + "/no/such/raw.bin (No such file or directory).");
+              "Binary log not started (No such file or directory): " + dir + "/no/such/raw.bin.");
     EXPECT_EQ(window.boxes.size(), 1u);
     EXPECT_FALSE(frame->IsBinaryLogOpen());
 
@@ -343,8 +345,9 @@ TEST_F(MainFrameLogsTest, ALogFailureBoxLetsDecodingAndTheOtherLogsGoOn)
         BOOL automatic;
         std::string binaryLog;
         const char* says;
-    } cases[] = {{"a write that fails", FALSE, "/dev/full", "Binary log stopped: writing /dev/full failed"},
-                 {"a daily file that does not open", TRUE, dir + "/no/such/raw", "Binary log waiting: cannot open"}};
+    } cases[] = {{"a write that fails", FALSE, "/dev/full", "Binary log stopped (No space left on device): /dev/full"},
+                 {"a daily file that does not open", TRUE, dir + "/no/such/raw",
+                  "Binary log waiting (No such file or directory): "}};
     int run = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -503,5 +506,100 @@ TEST_F(MainFrameLogsTest, TheBinaryLogIsAByteForByteCopyOfWhatTheReceiverSent)
     EXPECT_GT(theDataObjectBinaryMsg1.StoredCount(), 0u) << "and the frame decoded it all the same";
 }
 #endif
+
+// What the log pane (and the box after it) tells of a log that does not write begins with the log,
+// what became of it and why; the path, of any length, comes last, where the pane may cut it. The
+// debug output keeps each text whole.
+TEST_F(MainFrameLogsTest, ALogThatDoesNotWriteTellsWhyBeforeThePath)
+{
+    const std::string missing = dir + "/no/such";
+    const struct {
+        const char* what;
+        std::function<std::string()> start; // the command line's note, if any
+        std::string told;
+    } cases[] = {
+        {"not started from the command line", [&] { return frame->StartTextLog((missing + "/run.txt").c_str()); },
+         "Data log not started (No such file or directory): " + missing + "/run.txt."},
+        {"a daily file that does not open",
+         [&] {
+             theLogAutoLog = TRUE;
+             return frame->StartTextLog((missing + "/run.txt").c_str());
+         },
+         "Data log waiting (No such file or directory): " + missing +
+             "/run-12-13-26.txt. Trying again at the next epoch."},
+        {"a write that fails", [&] { return frame->StartTextLog("/dev/full"); },
+         "Data log stopped (No space left on device): /dev/full."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetLogSettings();
+        theLogInterval = 0;
+        window.boxes.clear();
+        window.status2.clear();
+        std::string debug;
+        auto previous = platform::SetDebugOutputSink([&debug](std::string_view text) { debug += text; });
+        const std::string note = c.start();
+        Epoch(kBeforeMidnight);
+        platform::SetDebugOutputSink(std::move(previous));
+        if (!note.empty()) {
+            // Start-up tells it in its own note pane, and the log pane stays quiet.
+            EXPECT_EQ(note, c.told);
+            EXPECT_TRUE(window.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(window.boxes.size(), 1u);
+        EXPECT_EQ(window.boxes[0].text, c.told);
+        EXPECT_EQ(window.status2[CMainFrame::kLogStatusPane], c.told);
+        EXPECT_EQ(debug, c.told + "\n");
+        if (frame->IsTextLogOpen())
+            frame->StartTextLog(nullptr);
+    }
+}
+
+// A log started from its File menu command whose file does not open shows the box with the reason:
+// nobody else need have the file.
+TEST_F(MainFrameLogsTest, TheDialogsOpenFailureBoxSaysWhy)
+{
+    std::ofstream(dir + "/plain") << "x";
+    const std::string readOnly = dir + "/readonly.log";
+    std::ofstream(readOnly) << "x";
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    const struct {
+        const char* what;
+        std::string path;
+        const char* reason;
+    } targets[] = {
+        {"a folder that does not exist", dir + "/no/such/run.log", "No such file or directory"},
+        // Fails for root too.
+        {"a regular file in the folder's place", dir + "/plain/run.log", "Not a directory"},
+        {"a read-only file", readOnly, "Permission denied"},
+    };
+    const struct {
+        const char* log;
+        std::function<void()> command;
+        std::function<BOOL()> isOpen;
+    } logs[] = {
+        {"text", [&] { frame->OnLogData(); }, [&] { return frame->IsTextLogOpen(); }},
+        {"binary", [&] { frame->OnLogBinaryData(); }, [&] { return frame->IsBinaryLogOpen(); }},
+        {"phase", [&] { frame->OnLogPhaseData(); }, [&] { return frame->IsPhaseLogOpen(); }},
+    };
+    for (const auto& t : targets) {
+        // Root writes a read-only file all the same: that row then shows nothing.
+        if (t.path == readOnly && ::access(readOnly.c_str(), W_OK) == 0)
+            continue;
+        for (const auto& l : logs) {
+            SCOPED_TRACE(std::string(t.what) + ", " + l.log + " log");
+            browseAnswer = t.path;
+            window.boxes.clear();
+            l.command();
+            EXPECT_FALSE(l.isOpen());
+            ASSERT_EQ(window.boxes.size(), 1u);
+            EXPECT_EQ(window.boxes[0].text,
+                      std::string("Failed to open file.  Make sure that it is not open in another application.\n") +
+                          t.reason);
+            EXPECT_EQ(window.boxes[0].type, MB_ICONHAND);
+        }
+    }
+}
 
 } // namespace

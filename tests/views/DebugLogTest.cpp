@@ -188,7 +188,7 @@ TEST_F(DebugLogTest, AFailedWriteClosesTheLogWithOneBoxFromTheFrame)
     Notified(log);
     pump.DrainAll();
     ASSERT_EQ(window.boxes.size(), 1u);
-    EXPECT_EQ(window.boxes[0].text, "Debug log stopped: writing /dev/full failed (No space left on device).");
+    EXPECT_EQ(window.boxes[0].text, "Debug log stopped (No space left on device): /dev/full.");
     EXPECT_EQ(window.boxes[0].type, UINT(MB_ICONHAND));
     EXPECT_TRUE(boxes.empty()) << "no box of the log's own";
 }
