@@ -21,15 +21,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -276,27 +275,51 @@ TEST(ScatterProcessTest, LoadFailureLineOnlyWithoutTheLibrary)
     }
 }
 
+// Plays the user in the save dialog while it lives: the dialog gets `path`, and "Replace?" a Yes.
+class CSaveDialogAnswer : public QObject {
+public:
+    explicit CSaveDialogAnswer(QString path) : m_path(std::move(path)) { qApp->installEventFilter(this); }
+    ~CSaveDialogAnswer() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        // Queued: the answers must come from inside the dialogs' own loops.
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+            testsupport::AnswerSaveDialog(dialog, m_path);
+        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            QMetaObject::invokeMethod(
+                box,
+                [box = QPointer<QMessageBox>(box)] {
+                    if (box && box->button(QMessageBox::Yes))
+                        box->button(QMessageBox::Yes)->click();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
+// "Write To File" with the save dialog answered with `path` (and "Replace?" with Yes); whether the
+// view then writes a file.
+bool WriteSampleFileTo(CViewScatterPlot* view, const std::string& path)
+{
+    CSaveDialogAnswer answer(QString::fromStdString(path));
+    view->findChild<QPushButton*>("id1085")->click();
+    return view->Logic().IsFileOpen();
+}
+
 // The view across a reconnect with a sample file open. The simulated receiver carries the channel in
 // the low five bits of every I sample, so the file tells whose samples it holds.
 class ScatterReconnectTest : public ScatterAppTest {
 protected:
     enum class EReconnect { kOutputsKept, kOutputsForgotten, kAfterAFailedOpen };
 
-    // "Write To File" with the save dialog answered with `path`.
-    static void OpenSampleFile(CViewScatterPlot* view, const std::string& path)
-    {
-        QTimer answer;
-        answer.setInterval(5);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                answer.stop();
-                dialog->selectFile(QString::fromStdString(path));
-                static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, public through QDialog
-            }
-        });
-        answer.start();
-        view->findChild<QPushButton*>("id1085")->click();
-    }
     // The channel of each line of the sample file; -1 for a line that is no "I Q" pair.
     static std::vector<int> Channels(const std::string& path)
     {
@@ -332,8 +355,7 @@ protected:
         testsupport::CTempDir dir;
         ASSERT_TRUE(dir.Make("pelmora-scatter"));
         const std::string path = dir.Path() + "/samples.txt";
-        OpenSampleFile(view, path);
-        ASSERT_TRUE(view->Logic().IsFileOpen());
+        ASSERT_TRUE(WriteSampleFileTo(view, path));
         ASSERT_TRUE(SpinUntil([&] { return Channels(path).size() >= 200; })) << "no samples in the file";
 
         if (how == EReconnect::kOutputsForgotten) {
@@ -410,49 +432,8 @@ TEST_F(ScatterReconnectTest, AfterAPortThatDidNotOpenNoBoxAndTheSelectionFollows
     Reconnect(EReconnect::kAfterAFailedOpen);
 }
 
-} // namespace
-
-namespace {
-
-// Plays the user in the save dialog while it lives: the dialog gets `path`, and "Replace?" a Yes.
-class CSaveDialogAnswer : public QObject {
-public:
-    explicit CSaveDialogAnswer(QString path) : m_path(std::move(path)) { qApp->installEventFilter(this); }
-    ~CSaveDialogAnswer() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show)
-            return false;
-        // Queued: the answers must come from inside the dialogs' own loops.
-        if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
-            testsupport::AnswerSaveDialog(dialog, m_path);
-        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            QMetaObject::invokeMethod(
-                box,
-                [box = QPointer<QMessageBox>(box)] {
-                    if (box && box->button(QMessageBox::Yes))
-                        box->button(QMessageBox::Yes)->click();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QString m_path;
-};
-
 class ScatterFileAppTest : public ScatterAppTest {
 protected:
-    // "Write To File" answered with `path`; whether the view then writes a file.
-    static bool WriteTo(CViewScatterPlot* view, const std::string& path)
-    {
-        CSaveDialogAnswer answer(QString::fromStdString(path));
-        view->findChild<QPushButton*>("id1085")->click();
-        return view->Logic().IsFileOpen();
-    }
     static bool ButtonsAre(CViewScatterPlot* view, bool writeEnabled)
     {
         return view->findChild<QPushButton*>("id1085")->isEnabled() == writeEnabled &&
@@ -485,7 +466,7 @@ TEST_F(ScatterFileAppTest, TheSampleFileAndTheBinaryLogRefuseEachOthersFile)
     ASSERT_TRUE(SpinUntil([&] { return testsupport::ReadFile(raw).size() > 1000; })) << "nothing recorded";
     ASSERT_EQ(::link(raw.c_str(), rawSecond.c_str()), 0);
     const std::string recorded = testsupport::ReadFile(raw);
-    EXPECT_FALSE(WriteTo(view, rawSecond));
+    EXPECT_FALSE(WriteSampleFileTo(view, rawSecond));
     ASSERT_EQ(boxes, std::vector<std::string>{rawSecond + " is already being written by another log."});
     EXPECT_TRUE(ButtonsAre(view, true));
     EXPECT_TRUE(frame.IsBinaryLogOpen());
@@ -494,7 +475,7 @@ TEST_F(ScatterFileAppTest, TheSampleFileAndTheBinaryLogRefuseEachOthersFile)
     frame.StartBinaryLog(nullptr);
 
     const std::string samples = dir.Path() + "/samples.txt", samplesLink = dir.Path() + "/samples.link";
-    ASSERT_TRUE(WriteTo(view, samples));
+    ASSERT_TRUE(WriteSampleFileTo(view, samples));
     EXPECT_TRUE(ButtonsAre(view, false));
     ASSERT_TRUE(SpinUntil([&] { return testsupport::ReadFile(samples).size() > 100; })) << "no samples written";
     ASSERT_EQ(::symlink(samples.c_str(), samplesLink.c_str()), 0);
@@ -521,7 +502,7 @@ TEST_F(ScatterFileAppTest, TheSampleFileAndTheBinaryLogRefuseEachOthersFile)
 
     ASSERT_TRUE(app->OnCommand(res::ID_VIEW_SCATTER));
     ASSERT_NE(View(), nullptr);
-    EXPECT_TRUE(WriteTo(View(), samples));
+    EXPECT_TRUE(WriteSampleFileTo(View(), samples));
 }
 
 } // namespace
