@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/DebugOutput.h"
+#include "platform/FileErrors.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -16,12 +19,14 @@ CLogFile::BrowseDialog& TheBrowseDialog()
 
 } // namespace
 
-void IgnoreFileSizeSignal()
+void IgnoreWriteSignals()
 {
     static const bool done = [] {
-        struct sigaction current {};
-        if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            std::signal(SIGXFSZ, SIG_IGN);
+        for (const int signal : {SIGXFSZ, SIGPIPE}) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+                std::signal(signal, SIG_IGN);
+        }
         return true;
     }();
     (void)done;
@@ -45,18 +50,11 @@ BOOL CLogFile::Open(const char* path, BOOL append)
 {
     Close();
     m_writeError = 0;
-    if (path == nullptr || path[0] == '\0') {
-        m_lastError = ENOENT;
-        return FALSE;
-    }
-    IgnoreFileSizeSignal();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    int fd = -1;
-    do
-        fd = ::open(path, flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    IgnoreWriteSignals();
+    int error = 0;
+    const int fd = OpenWrittenFile(path, append != FALSE, this, error);
     if (fd < 0) {
-        m_lastError = errno;
+        m_lastError = error;
         return FALSE;
     }
     Remember(fd);
@@ -73,6 +71,11 @@ BOOL CLogFile::Close()
         m_open = FALSE;
         return 0;
     }
+    // What a pipe's reader has not taken yet gets one last chance; the window does not wait for it.
+    if (!m_held.empty() && SendHeld() && !m_held.empty())
+        OutputDebugString(Format("%zu bytes a slow reader had not taken were not written to %s\n", m_held.size(),
+                                 m_path.c_str()));
+    m_held.clear();
     m_open = FALSE;
     Forget();
     // Writes go straight to the system, so there is nothing of ours left to flush.
@@ -81,25 +84,69 @@ BOOL CLogFile::Close()
     return ::close(fd) == 0 ? TRUE : FALSE;
 }
 
+void CLogFile::Fail(int error)
+{
+    m_lastError = m_writeError = error;
+    m_held.clear();
+    Close();
+}
+
+bool CLogFile::SendHeld()
+{
+    std::size_t sent = 0;
+    while (sent < m_held.size()) {
+        const ssize_t n = ::write(m_fd, m_held.data() + sent, m_held.size() - sent);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n <= 0) {
+            Fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        sent += std::size_t(n);
+    }
+    m_held.erase(0, sent);
+    return true;
+}
+
 void CLogFile::Write(const void* data, unsigned count)
 {
     if (!m_open || data == nullptr || count == 0)
         return;
+    const char* p = static_cast<const char*>(data);
+    // A pipe or device whose reader lags: the record queues behind what it has not taken yet, so the
+    // stream stays whole and in order, up to a backlog past which the reader is taken as gone.
+    if (!m_held.empty()) {
+        if (!SendHeld())
+            return;
+        if (!m_held.empty()) {
+            if (m_held.size() + count > file_error::kPipeBacklog) {
+                Fail(file_error::kPipeNotRead);
+                return;
+            }
+            m_held.append(p, count);
+            return;
+        }
+    }
     // One call is one record (a header, a text line, a received chunk, a frame): a write that fails
     // part-way takes back what it wrote, so the file ends on a whole record.
     const off_t recordStart = ::lseek(m_fd, 0, SEEK_END);
-    const char* p = static_cast<const char*>(data);
     std::size_t left = count;
     while (left > 0) {
         const ssize_t n = ::write(m_fd, p, left);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Only a pipe or a device says "later"; the rest of the record waits for its reader.
+            m_held.assign(p, left);
+            return;
+        }
         if (n <= 0) {
-            m_lastError = m_writeError = (n < 0 ? errno : ENOSPC);
             // A cut that fails too leaves nothing more to try; the write's error is the one told.
             if (recordStart >= 0 && left != count && ::ftruncate(m_fd, recordStart) != 0) {
             }
-            Close();
+            Fail(n < 0 ? errno : ENOSPC);
             return;
         }
         p += n;

@@ -9,10 +9,11 @@
 #include <functional>
 #include <string>
 
-// From here on a file-size limit fails a write with EFBIG, as a full disk fails it with ENOSPC,
-// instead of ending the process; a handler someone installed is kept. The program calls it first
-// thing (every file it writes depends on it); Open calls it too, for any other process with logs.
-void IgnoreFileSizeSignal();
+// From here on a file-size limit fails a write with EFBIG, as a full disk fails it with ENOSPC, and a
+// pipe whose reader went away fails it with EPIPE, instead of ending the process; a handler someone
+// installed is kept. The program calls it first thing (every file it writes depends on it); Open
+// calls it too, for any other process with logs.
+void IgnoreWriteSignals();
 
 class CLogFile : public CByteSink, public CWrittenFile {
 public:
@@ -36,13 +37,16 @@ public:
     CLogFile& operator=(const CLogFile&) = delete;
 
     // Closes first when open. Without `append` an existing file is emptied; with it, writing
-    // continues at its end. FALSE on failure (LastError tells why), nothing reported.
+    // continues at its end. Opened as OpenWrittenFile opens: refused when another writer holds the
+    // file, never waiting on a pipe. FALSE on failure (LastError tells why), nothing reported.
     BOOL Open(const char* path, BOOL append);
     // FALSE (0) when it was not open.
     BOOL Close();
     // Dropped while closed. One call is one record: a write the system refuses (disk full, file too
-    // large), even part-way, cuts the file back to its length before the call, closes it and leaves
-    // its error for TakeWriteError: a log never goes on as if its data had been kept.
+    // large, a pipe nobody reads any more), even part-way, cuts the file back to its length before
+    // the call, closes it and leaves its error for TakeWriteError: a log never goes on as if its data
+    // had been kept. What a pipe's reader is not ready for is held, in order, until it takes it or
+    // falls file_error::kPipeBacklog behind (then the log stops with file_error::kPipeNotRead).
     void Write(const void* data, unsigned count);
     // The text without its terminator; 0 while closed or when the write failed.
     BOOL WriteString(const char* text);
@@ -54,18 +58,26 @@ public:
     const char* GetExtension() const { return m_extension; }
     // The path of the open (or last opened) file.
     const std::string& GetPath() const { return m_path; }
-    // errno of the last failed open or write; 0 when none.
+    // errno (or file_error code) of the last failed open or write; 0 when none.
     int LastError() const { return m_lastError; }
     // The error of a write that closed the file, once; 0 when there is none to report.
     int TakeWriteError();
     // For the decoders' history writer.
     BOOL WriteBytes(const void* data, std::size_t n) override;
 
+    // Bytes waiting for a slow pipe reader.
+    std::size_t Held() const { return m_held.size(); }
+
 private:
+    // Hands on what the reader is ready for; false when that write failed (the log is closed).
+    bool SendHeld();
+    void Fail(int error);
+
     BOOL m_open = FALSE;
     char m_extension[kMaxExtension + 1] = {};
     int m_fd = -1;
     std::string m_path;
     int m_lastError = 0;
     int m_writeError = 0;
+    std::string m_held;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/TextCase.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileErrors.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -319,6 +321,16 @@ bool CProfile::Rewrite(const Lines& lines, std::string& target, std::string& why
     }
     if (exists && !S_ISREG(old.st_mode))
         return fail("not a regular file");
+    // A log of another program writing here holds its lock: renaming over it would pull the file
+    // from under that log. Shared, so two programs saving settings at once do not refuse each other.
+    if (exists) {
+        const int held = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const bool taken = held >= 0 && ::flock(held, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (held >= 0)
+            ::close(held);
+        if (taken)
+            return fail(FileErrorText(file_error::kTakenByProgram));
+    }
     std::string text;
     for (const std::string& l : lines) {
         text += l;

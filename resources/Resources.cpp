@@ -1,5 +1,7 @@
 #include "resources/Resources.h"
 
+#include "platform/FileErrors.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -231,7 +233,7 @@ std::string FailedOpenFileText(int error)
 {
     std::string text = LoadString(IDS_FAILED_OPEN_FILE);
     if (error != 0)
-        text.append("\n").append(std::strerror(error));
+        text.append("\n").append(FileErrorText(error));
     return text;
 }
 

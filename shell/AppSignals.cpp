@@ -48,9 +48,9 @@ bool InstallHandlers()
 
 void CatchCloseSignals()
 {
-    // A size limit met by the settings, a log or the sample file then fails that write (and is
-    // told) like a full disk, instead of ending the program with half a line written.
-    IgnoreFileSizeSignal();
+    // A size limit met by the settings, a log or the sample file, or a log's pipe whose reader went
+    // away, then fails that write (and is told) like a full disk, instead of ending the program.
+    IgnoreWriteSignals();
     if (g_caughtForLife || !InstallHandlers())
         return;
     g_caughtForLife = true;

@@ -10,7 +10,7 @@ class QSocketNotifier;
 // The first statement of main: from here on the two signals are only noted, never fatal, so one
 // that comes while Qt or the start-up is still being made ends the program in order. The handlers
 // stay until the process ends. A signal already pending (held blocked across exec) is taken too.
-// A file-size limit is ignored from here on as well (IgnoreFileSizeSignal).
+// A file-size limit and a closed pipe are ignored from here on as well (IgnoreWriteSignals).
 void CatchCloseSignals();
 
 class CSignalCloser : public QObject {

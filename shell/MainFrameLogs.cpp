@@ -9,6 +9,7 @@
 #include "logging/PhaseLog.h"
 #include "logging/TextLog.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileErrors.h"
 #include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "platform/Ticks.h"
@@ -68,7 +69,7 @@ std::string StartByName(CMainFrame& frame, int which, CLogFile& file, SLogFileSt
     // A name the dialog would have refused, a stop, or a log that writes or waits: nothing to say.
     if (wasOpen || name == nullptr || *name == '\0' || file.IsOpen() || state.pending || file.LastError() == 0)
         return std::string();
-    return Format("%s not started (%s): %s.", LogTitle(which), std::strerror(file.LastError()), name);
+    return Format("%s not started (%s): %s.", LogTitle(which), FileErrorText(file.LastError()).c_str(), name);
 }
 
 } // namespace
@@ -270,14 +271,14 @@ void CMainFrame::CheckLogHealth()
         if (!state.failedName.empty() && !state.failureReported) {
             state.failureReported = TRUE;
             ReportLogFailure(Format("%s waiting (%s): %s. Trying again at the next epoch.", LogTitle(i),
-                                    std::strerror(state.failedError), state.failedName.c_str()));
+                                    FileErrorText(state.failedError).c_str(), state.failedName.c_str()));
         }
     }
 }
 
 void CMainFrame::ReportStoppedLog(const char* title, const std::string& path, int error)
 {
-    ReportLogFailure(Format("%s stopped (%s): %s.", title, std::strerror(error), path.c_str()));
+    ReportLogFailure(Format("%s stopped (%s): %s.", title, FileErrorText(error).c_str(), path.c_str()));
 }
 
 void CMainFrame::ReportLogFailure(const std::string& text)

@@ -167,9 +167,14 @@ TEST_F(DebugLogTest, CancelFailureAndFilesOfOtherLogs)
     EXPECT_FALSE(frame->IsBinaryLogOpen());
     ASSERT_EQ(window.boxes.size(), 2u);
     EXPECT_EQ(window.boxes[1].text, debug + " is already being written by another log.");
+    // The file itself is held while the debug log writes it, the frame's list aside.
     frame->RemoveOutsideLog(&log.File());
+    EXPECT_EQ(frame->StartBinaryLog(debug.c_str()),
+              "Binary log not started (Another log of this program writes it): " + debug + ".");
+    EXPECT_FALSE(frame->IsBinaryLogOpen());
+    log.Close();
     frame->StartBinaryLog(debug.c_str());
-    EXPECT_TRUE(frame->IsBinaryLogOpen()) << "a removed writer is not asked about";
+    EXPECT_TRUE(frame->IsBinaryLogOpen()) << "a closed writer is not asked about";
 }
 
 // A write the disk refuses closes the log (the menu check goes with it) and is told once, by the

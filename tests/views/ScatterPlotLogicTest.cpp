@@ -495,7 +495,7 @@ TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
         SCOPED_TRACE(c.name);
         const std::string path = dir.Path() + "/" + std::to_string(c.limit) + ".txt";
         const int code = testsupport::RunWithFileSizeLimit(c.limit, [&] {
-            IgnoreFileSizeSignal();
+            IgnoreWriteSignals();
             CFakeForm form;
             CRecordingChart chart;
             chart.loaded = false;
