@@ -79,10 +79,8 @@ void CCommandLineInfo_N::ParseParam(const char* param, BOOL flag, BOOL)
             if (v && IsPortNumber(*v))
                 m_port = *v;
             else
-                m_refusals.push_back(Format("Connecting to port %d: -%s is no port number (COM 1 to %d, %d for the "
-                                            "playback buffer, %d for USB).",
-                                            m_port, param, kLastComPortNumber, kMemoryPortNumber, kUsbPortNumber));
-            // Still given: the program connects, to the port it kept.
+                m_refused.push_back({original, true, m_port});
+            // Still given: the program connects, to the port the whole line leaves.
             m_portGiven = TRUE;
         } else if (StartsWith(upper, "LOG:")) {
             m_logName = original.substr(4);
@@ -93,8 +91,7 @@ void CCommandLineInfo_N::ParseParam(const char* param, BOOL flag, BOOL)
             if (v && *v >= kLogIntervalMin && *v <= kLogIntervalMax)
                 m_interval = *v;
             else
-                m_refusals.push_back(Format("Keeping log interval %d s: -%s is no log interval (%d to %d seconds).",
-                                            m_interval, param, kLogIntervalMin, kLogIntervalMax));
+                m_refused.push_back({original, false, m_interval});
         } else if (strcasecmp(param, "LF-") == 0) {
             m_fullLog = FALSE;
         } else if (strcasecmp(param, "LF") == 0) {
@@ -114,11 +111,29 @@ void CCommandLineInfo_N::ParseParam(const char* param, BOOL flag, BOOL)
         }
         // Anything else is ignored, as the platform's own handling did with unknown flags.
     }
+    WriteRefusals();
     theLogErrors = m_logErrors;
     theFullLog = m_fullLog;
     theLogInterval = m_interval;
     theLogAutoLog = m_textAutoLog;
     theBinLogAutoLog = m_binAutoLog;
+}
+
+// Written anew after each argument, so that a note never names a value a later argument replaced.
+void CCommandLineInfo_N::WriteRefusals()
+{
+    m_refusals.clear();
+    for (const SRefused& r : m_refused) {
+        if (r.port)
+            m_refusals.push_back(Format("Connecting to port %d: -%s is no port number (COM 1 to %d, %d for the "
+                                        "playback buffer, %d for USB).",
+                                        m_port, r.param.c_str(), kLastComPortNumber, kMemoryPortNumber,
+                                        kUsbPortNumber));
+        else
+            m_refusals.push_back(Format("%s log interval %d s: -%s is no log interval (%d to %d seconds).",
+                                        r.valueThen == m_interval ? "Keeping" : "Using", m_interval,
+                                        r.param.c_str(), kLogIntervalMin, kLogIntervalMax));
+    }
 }
 
 void ParseCommandLine(int argc, const char* const* argv, CCommandLineInfo_N& info)

@@ -28,8 +28,18 @@ public:
     BOOL m_appendDate = FALSE;
     BOOL m_portGiven = FALSE;
     // Arguments refused, as texts for the user: a port or log interval that is no number or out of
-    // range (the field keeps its value). Each begins with the value kept: a status pane cuts the end.
+    // range (the field keeps its value). Each begins with the value the arguments read so far leave,
+    // so after the whole line the one the program uses: a status pane cuts the end.
     std::vector<std::string> m_refusals;
+
+private:
+    struct SRefused {
+        std::string param;
+        bool port;
+        int valueThen; // the field's value when it was refused
+    };
+    void WriteRefusals();
+    std::vector<SRefused> m_refused;
 };
 
 // Runs ParseParam over argv[1..argc-1] as the platform's parser did.

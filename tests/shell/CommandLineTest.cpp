@@ -142,6 +142,53 @@ TEST_F(CommandLineTest, UnreadableOrOutOfRangeNumbersKeepTheOldValueAndSaySo)
     EXPECT_TRUE(info.m_portGiven);
 }
 
+// A note names the port or interval the program ends up with, whatever argument came later.
+TEST_F(CommandLineTest, RefusalNotesNameTheValueInUseAfterTheWholeLine)
+{
+    const std::string noPort = " is no port number (COM 1 to 997, 998 for the playback buffer, 999 for USB).";
+    const std::string noInterval = " is no log interval (0 to 3600 seconds).";
+    struct Case {
+        std::vector<const char*> args;
+        int port; // the profile holds none: 2
+        int interval;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {{"-COM:xyz", "-COM:5"}, 5, 1, {"Connecting to port 5: -COM:xyz" + noPort}},
+        {{"-LI:99999", "-LI:7"}, 2, 7, {"Using log interval 7 s: -LI:99999" + noInterval}},
+        {{"-COM:7", "-COM:x"}, 7, 1, {"Connecting to port 7: -COM:x" + noPort}},
+        {{"-LI:20", "-LI:x"}, 2, 20, {"Keeping log interval 20 s: -LI:x" + noInterval}},
+        {{"-COM:x", "-LI:y"},
+         2,
+         1,
+         {"Connecting to port 2: -COM:x" + noPort, "Keeping log interval 1 s: -LI:y" + noInterval}},
+        {{"-COM:x", "-COM:8", "-COM:0", "-COM:9"},
+         9,
+         1,
+         {"Connecting to port 9: -COM:x" + noPort, "Connecting to port 9: -COM:0" + noPort}},
+        {{"-LI:x", "-LI:7", "-LI:-1"},
+         2,
+         7,
+         {"Using log interval 7 s: -LI:x" + noInterval, "Keeping log interval 7 s: -LI:-1" + noInterval}},
+        // Set again to the value it had at the refusal: it was kept.
+        {{"-LI:7", "-LI:x", "-LI:3", "-LI:7"}, 2, 7, {"Keeping log interval 7 s: -LI:x" + noInterval}},
+        {{"-LI:x", "-com:y", "-COM:4", "-LI:30"},
+         4,
+         30,
+         {"Using log interval 30 s: -LI:x" + noInterval, "Connecting to port 4: -com:y" + noPort}},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const char* a : c.args)
+            line += std::string(line.empty() ? "" : " ") + a;
+        SCOPED_TRACE(line);
+        ResetLogSettings();
+        const auto info = Parse(c.args);
+        EXPECT_EQ(info.m_port, c.port);
+        EXPECT_EQ(theLogInterval, c.interval);
+        EXPECT_EQ(info.m_refusals, c.notes);
+    }
+}
+
 TEST_F(CommandLineTest, OnlyThePortOptionIsAPortOption)
 {
     theProfile().WriteInt("CommSettings", "Port", 5);
