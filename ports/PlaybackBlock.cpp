@@ -129,6 +129,39 @@ bool CloseBlock(SBlockHold& hold)
     return ok;
 }
 
+EProducerPlace TakeProducerPlace(int fd, DWORD& holder)
+{
+    holder = 0;
+    for (;;) {
+        struct flock place {};
+        place.l_type = F_WRLCK;
+        place.l_whence = SEEK_SET;
+        place.l_start = static_cast<off_t>(kProducerLockOffset);
+        place.l_len = static_cast<off_t>(getpid()) + 1;
+        if (fcntl(fd, F_OFD_SETLK, &place) == 0)
+            return EProducerPlace::Taken;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
+            return EProducerPlace::Failed;
+
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = static_cast<off_t>(kProducerLockOffset);
+        probe.l_len = 1;
+        if (fcntl(fd, F_OFD_GETLK, &probe) != 0)
+            return EProducerPlace::Failed;
+        // Gone in between: try again.
+        if (probe.l_type == F_UNLCK)
+            continue;
+        if (probe.l_start == static_cast<off_t>(kProducerLockOffset) && probe.l_len > 1 &&
+            probe.l_len - 1 <= INT32_MAX)
+            holder = static_cast<DWORD>(probe.l_len - 1);
+        return EProducerPlace::Held;
+    }
+}
+
 DWORD LoadAcquire(BYTE* view, std::size_t offset)
 {
     return Field(view, offset).load(std::memory_order_acquire);

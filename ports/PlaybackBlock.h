@@ -25,8 +25,18 @@ struct SBlockHold {
 // has it locked) sizes it and zeroes it; anyone else keeps its contents, and a block smaller than the
 // layout is refused. On failure nothing stays open and `error` says why.
 bool OpenBlock(const std::string& name, SBlockHold& hold, std::string& error);
-// Unmaps and closes (which drops the lock); returns the result of closing the fd, false when none.
+// Unmaps and closes (which drops the locks); returns the result of closing the fd, false when none.
 bool CloseBlock(SBlockHold& hold);
+
+// One producer at a time, or two writers would overwrite each other's bytes. Its place is an
+// open-file-description lock on a range past the layout, so nothing the consumer reads changes; the
+// kernel drops it with the producer's fd (at a crash too), and two opens in one process meet as two
+// processes do. Such a lock records no pid, so its length does: pid + 1 bytes from kProducerLockOffset.
+inline constexpr std::size_t kProducerLockOffset = kBlockSize;
+enum class EProducerPlace { Taken, Held, Failed };
+// Takes the producer's place on an open block. Held: another producer has it and `holder` is its
+// process id (0 when its lock does not tell); Failed: errno says why.
+EProducerPlace TakeProducerPlace(int fd, DWORD& holder);
 
 // The indices and the consumer field, accessed as 32-bit atomics in place.
 DWORD LoadAcquire(BYTE* view, std::size_t offset);

@@ -4,9 +4,11 @@
 #include "ports/PlaybackBlock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <sys/socket.h>
@@ -26,9 +28,25 @@ bool CPlaybackProducer::Open(std::string& error)
 {
     if (m_view)
         return true;
+    m_refusal.clear();
     playback::SBlockHold hold;
     if (!playback::OpenBlock(m_name, hold, error))
         return false;
+    DWORD holder = 0;
+    switch (playback::TakeProducerPlace(hold.fd, holder)) {
+    case playback::EProducerPlace::Taken:
+        break;
+    case playback::EProducerPlace::Held:
+        m_refusal = "The playback buffer is fed by " +
+                    (holder ? "process " + std::to_string(holder) : std::string("another process")) + ".";
+        error = m_refusal;
+        playback::CloseBlock(hold);
+        return false;
+    case playback::EProducerPlace::Failed:
+        error = std::string("fcntl: ") + std::strerror(errno);
+        playback::CloseBlock(hold);
+        return false;
+    }
     m_socket = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_socket < 0) {
         error = std::string("socket: ") + std::strerror(errno);

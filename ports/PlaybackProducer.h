@@ -15,10 +15,13 @@ public:
     CPlaybackProducer(const CPlaybackProducer&) = delete;
     CPlaybackProducer& operator=(const CPlaybackProducer&) = delete;
 
-    // Same opening rules as the consumer: the first holder starts from an empty block.
+    // Same opening rules as the consumer: the first holder starts from an empty block. Refused while
+    // another producer has the block open, in this process or another.
     bool Open(std::string& error);
     void Close();
     bool IsOpen() const { return m_view != nullptr; }
+    // Why the last Open was refused because of another producer; empty when it was not.
+    const std::string& Refusal() const { return m_refusal; }
 
     // Puts what fits now into the ring (never onto the read index), then wakes an attached consumer;
     // returns how many bytes went in.
@@ -54,6 +57,7 @@ private:
     int m_socket = -1;
     DWORD m_notifiedPid = 0;
     mutable bool m_badIndexReported = false;
+    std::string m_refusal;
     std::uint64_t m_written = 0;
     std::uint64_t m_dropped = 0;
     std::uint64_t m_notified = 0;

@@ -160,6 +160,10 @@ int main(int argc, char** argv)
     CPlaybackProducer producer(o.name);
     std::string error;
     if (!producer.Open(error)) {
+        if (!producer.Refusal().empty()) {
+            std::fprintf(stderr, "playback-feed: %s\n", producer.Refusal().c_str());
+            return 1;
+        }
         std::fprintf(stderr, "playback-feed: cannot open the block %s: %s\n", o.name.c_str(), error.c_str());
         return 1;
     }

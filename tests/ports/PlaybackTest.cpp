@@ -15,9 +15,11 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <csignal>
@@ -115,16 +117,30 @@ private:
     HWND m_hwnd;
 };
 
+// The consumer as the frame keeps it, attached but reading only when the test pumps, and a look at
+// its block.
+struct SAttachedConsumer {
+    explicit SAttachedConsumer(const std::string& name) : port(name), frame(port), raw(name) {}
+    bool Attach()
+    {
+        if (!port.Open() || !raw.Map())
+            return false;
+        port.Attach(frame.Handle());
+        return port.IsAttached();
+    }
+
+    CMemoryMappedPort port;
+    CFrameStandIn frame;
+    CRawBlock raw;
+};
+
 // The producer tool in a process of its own, its standard output kept.
 class CFeedProcess {
 public:
     CFeedProcess() = default;
     ~CFeedProcess()
     {
-        if (m_pid > 0 && !Exited()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &m_status, 0);
-        }
+        Kill();
         if (m_out >= 0)
             close(m_out);
         if (m_err >= 0)
@@ -168,6 +184,15 @@ public:
         return m_exited;
     }
     int ExitCode() const { return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+    DWORD Pid() const { return DWORD(m_pid); }
+    // Ends it as a crash would: it closes nothing itself.
+    void Kill()
+    {
+        if (m_pid > 0 && !Exited()) {
+            kill(m_pid, SIGKILL);
+            m_exited = waitpid(m_pid, &m_status, 0) == m_pid;
+        }
+    }
 
     // Everything it printed; call once it has exited.
     std::string Output() { return Drain(m_out); }
@@ -198,6 +223,7 @@ protected:
         static int counter = 0;
         name = "/pelmora-pbtest-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
         inputFile = ::testing::TempDir() + name.substr(1) + ".bin";
+        otherFile = ::testing::TempDir() + name.substr(1) + "-other.bin";
         m_oldSink = platform::SetDebugOutputSink([this](std::string_view t) {
             std::lock_guard guard(m_debugLock);
             m_debug += t;
@@ -208,6 +234,7 @@ protected:
         platform::SetDebugOutputSink(std::move(m_oldSink));
         shm_unlink(name.c_str());
         std::remove(inputFile.c_str());
+        std::remove(otherFile.c_str());
     }
 
     std::string Debug()
@@ -216,9 +243,10 @@ protected:
         return m_debug;
     }
 
-    void WriteInput(const std::vector<char>& bytes)
+    void WriteInput(const std::vector<char>& bytes, const std::string& file = {})
     {
-        std::ofstream(inputFile, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ofstream(file.empty() ? inputFile : file, std::ios::binary)
+            .write(bytes.data(), std::streamsize(bytes.size()));
     }
 
     // Delivers wake-ups until `done` or the patience runs out.
@@ -226,6 +254,7 @@ protected:
 
     std::string name;
     std::string inputFile;
+    std::string otherFile;
     platform::CTestPump pump;
 
 private:
@@ -238,6 +267,8 @@ std::string Summary(std::size_t written, std::size_t dropped)
 {
     return "written " + std::to_string(written) + ", dropped " + std::to_string(dropped) + ", notified ";
 }
+
+std::string FedBy(DWORD pid) { return "The playback buffer is fed by process " + std::to_string(pid) + "."; }
 
 // ---- the consumer on its own ----
 
@@ -523,6 +554,44 @@ TEST_F(PlaybackTest, AProducerMeetingABadReadIndexWritesNothing)
     EXPECT_NE(Debug().find("bad index"), std::string::npos);
 }
 
+TEST_F(PlaybackTest, ASecondProducerIsRefusedUntilTheFirstLeaves)
+{
+    CMemoryMappedPort port(name);
+    ASSERT_TRUE(port.Open());
+    using Leave = std::function<void(std::unique_ptr<CPlaybackProducer>&)>;
+    const std::pair<const char*, Leave> leaves[] = {
+        {"Close", [](auto& p) { p->Close(); }},
+        {"destructor", [](auto& p) { p.reset(); }},
+    };
+    for (const auto& [how, leave] : leaves) {
+        SCOPED_TRACE(how);
+        auto first = std::make_unique<CPlaybackProducer>(name);
+        std::string error;
+        ASSERT_TRUE(first->Open(error)) << error;
+        ASSERT_EQ(first->WriteSome("abc", 3), 3u);
+
+        CPlaybackProducer second(name);
+        EXPECT_FALSE(second.Open(error));
+        EXPECT_FALSE(second.IsOpen());
+        EXPECT_EQ(second.Refusal(), FedBy(DWORD(getpid())));
+        EXPECT_EQ(error, second.Refusal());
+        EXPECT_EQ(second.WriteSome("xyz", 3), 0u);
+
+        // The first goes on where it was.
+        ASSERT_EQ(first->WriteSome("def", 3), 3u);
+        char out[16];
+        ASSERT_EQ(port.Read(out, sizeof(out)), 6u);
+        EXPECT_EQ(std::string(out, 6), "abcdef");
+
+        leave(first);
+        ASSERT_TRUE(second.Open(error)) << error;
+        EXPECT_EQ(second.Refusal(), "");
+        ASSERT_EQ(second.WriteSome("ghi", 3), 3u);
+        ASSERT_EQ(port.Read(out, sizeof(out)), 3u);
+        EXPECT_EQ(std::string(out, 3), "ghi");
+    }
+}
+
 // ---- the producer tool in a process of its own ----
 
 TEST_F(PlaybackTest, AMegabyteArrivesWholeWhenTheProducerStartsSecond)
@@ -585,12 +654,10 @@ TEST_F(PlaybackTest, AFullRingMakesTheProducerWaitAndLosesNothing)
 {
     const std::vector<char> data = Pattern(200000, 3);
     WriteInput(data);
-    CMemoryMappedPort port(name);
-    ASSERT_TRUE(port.Open());
-    CFrameStandIn frame(port);
-    port.Attach(frame.Handle());
-    CRawBlock raw(name);
-    ASSERT_TRUE(raw.Map());
+    SAttachedConsumer consumer(name);
+    ASSERT_TRUE(consumer.Attach());
+    CRawBlock& raw = consumer.raw;
+    CFrameStandIn& frame = consumer.frame;
 
     CFeedProcess feed;
     ASSERT_TRUE(feed.Start({"--name", name, "--wait-consumer", "60", inputFile}));
@@ -653,6 +720,55 @@ TEST_F(PlaybackTest, TheToolEndsOnABadRingIndexInsteadOfWaitingForRoom)
     const std::string errors = feed.Errors();
     EXPECT_EQ(errors, "playback-feed: <PB-INDEX> bad index: write 0, read 70000\n") << "reported once";
     EXPECT_EQ(raw.WriteIndex(), 0u);
+}
+
+TEST_F(PlaybackTest, ASecondFeedIsRefusedAndTheFirstFeedsEveryByte)
+{
+    const std::vector<char> data = Pattern(1 << 20, 8);
+    WriteInput(data);
+    WriteInput(Pattern(100000, 9), otherFile);
+    SAttachedConsumer consumer(name);
+    ASSERT_TRUE(consumer.Attach());
+    CRawBlock& raw = consumer.raw;
+    CFrameStandIn& frame = consumer.frame;
+
+    CFeedProcess first;
+    ASSERT_TRUE(first.Start({"--name", name, inputFile}));
+    // Nothing is read yet, so a full ring shows the first is feeding and waits for room.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return raw.WriteIndex() == 65535; }));
+    // It drops what does not fit rather than wait for room, so it ends whatever it decides, and
+    // the first cannot finish before it has.
+    CFeedProcess second;
+    ASSERT_TRUE(second.Start({"--name", name, "--drop", otherFile}));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return second.Exited(); }));
+    EXPECT_EQ(second.ExitCode(), 1);
+    EXPECT_EQ(second.Errors(), "playback-feed: " + FedBy(first.Pid()) + "\n");
+    EXPECT_EQ(second.Output(), "");
+
+    ASSERT_TRUE(PumpUntil([&] { return first.Exited() && raw.ReadIndex() == raw.WriteIndex(); }))
+        << frame.received.size() << " bytes arrived";
+    EXPECT_EQ(first.ExitCode(), 0) << first.Errors();
+    EXPECT_EQ(first.Output().rfind(Summary(data.size(), 0), 0), 0u);
+    EXPECT_EQ(frame.received.size(), data.size());
+    EXPECT_TRUE(frame.received == data) << "the stream arrives byte for byte";
+}
+
+TEST_F(PlaybackTest, AProducerThatDiedLeavesItsPlaceFree)
+{
+    WriteInput(Pattern(200000, 10));
+    CRawBlock raw(name);
+    CPlaybackProducer next(name);
+    std::string error;
+    CFeedProcess feed;
+    ASSERT_TRUE(feed.Start({"--name", name, inputFile}));
+    // With no consumer it fills the ring and waits for room, holding its place.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return raw.Map() && raw.WriteIndex() == 65535; }));
+    EXPECT_FALSE(next.Open(error));
+    EXPECT_EQ(error, FedBy(feed.Pid()));
+
+    feed.Kill();
+    EXPECT_TRUE(next.Open(error)) << error;
+    EXPECT_EQ(next.Refusal(), "");
 }
 
 TEST_F(PlaybackTest, TheToolRefusesBadNumbers)
