@@ -3,17 +3,17 @@
 #include "chart/ChartApi.h"
 #include "decode/BinFrame.h"
 #include "decode/BinaryDecoders.h"
+#include "platform/FileErrors.h"
+#include "platform/Format.h"
 #include "platform/MessageBox.h"
 #include "resources/Resources.h"
 #include "views/IqEstimators.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 int theScatterPowerAverage = 0;
@@ -142,7 +142,7 @@ CScatterPlotLogic::CScatterPlotLogic(IScatterForm& form, IScatterChartOps& chart
 CScatterPlotLogic::~CScatterPlotLogic()
 {
     // Closed through the form, so that the frame keeps no pointer to a logic gone without OnDestroy.
-    if (m_file)
+    if (m_fileOpen)
         CloseSampleFile();
 }
 
@@ -230,20 +230,15 @@ void CScatterPlotLogic::OnWriteToFile()
     std::string path;
     if (!m_form.ChooseSampleFile(path) || path.empty())
         return;
-    // Asked before "wb" empties the file: a log's recording stays whole.
-    if (m_form.RefuseTakenFile(m_written, path))
+    // Asked first so that a log of the frame's is refused with the frame's own box.
+    if (m_form.RefuseTakenFile(m_file, path))
         return;
     CloseSampleFile();
-    m_file = std::fopen(path.c_str(), "wb");
-    if (!m_file) {
-        const int error = errno;
-        m_fileName.clear();
-        m_form.MessageBox(res::FailedOpenFileText(error), "", MB_ICONERROR);
+    if (!m_file.Open(path.c_str(), FALSE)) {
+        m_form.MessageBox(res::FailedOpenFileText(m_file.LastError()), "", MB_ICONERROR);
         return;
     }
-    m_written.Remember(::fileno(m_file));
-    m_form.AddSampleFile(m_written);
-    m_fileName = path;
+    m_form.AddSampleFile(m_file);
     m_fileOpen = true;
     m_form.EnableControl(kIdWriteToFile, false);
     m_form.EnableControl(kIdCloseFile, true);
@@ -251,14 +246,11 @@ void CScatterPlotLogic::OnWriteToFile()
 
 void CScatterPlotLogic::CloseSampleFile()
 {
-    if (m_file) {
-        m_form.RemoveSampleFile(m_written);
-        m_written.Forget();
-        std::fclose(m_file);
-        m_file = nullptr;
+    if (m_fileOpen) {
+        m_form.RemoveSampleFile(m_file);
+        m_file.Close();
     }
     m_fileOpen = false;
-    m_fileName.clear();
 }
 
 void CScatterPlotLogic::OnCloseFile()
@@ -272,36 +264,22 @@ void CScatterPlotLogic::WriteSamples(const float* i, const float* q, int count)
 {
     if (count <= 0)
         return;
-    // The update's lines go to the system in one write, past the stream's buffer, so that a write
-    // refused part-way (a full disk, a size limit) can be cut back to the end of its last whole
-    // line: the file never ends in half a sample.
+    // The update is one record: a write refused part-way is taken back whole, so the file never
+    // ends in half a sample.
     std::string block;
     char line[32];
     for (int k = 0; k < count; ++k) {
         const int n = std::snprintf(line, sizeof line, "%d %d\r\n", int(i[k]), int(q[k]));
         block.append(line, std::size_t(n));
     }
-    const int fd = ::fileno(m_file);
-    const off_t start = ::lseek(fd, 0, SEEK_CUR);
-    std::size_t written = 0;
-    while (written < block.size()) {
-        const ssize_t n = ::write(fd, block.data() + written, block.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += std::size_t(n);
-    }
-    if (written == block.size())
+    m_file.Write(block.data(), unsigned(block.size()));
+    const int error = m_file.TakeWriteError();
+    if (error == 0)
         return;
-    if (written > 0 && start >= 0) {
-        const std::size_t lastEnd = block.rfind('\n', written - 1);
-        const std::size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
-        // A cut that fails too leaves nothing more to try; the failed write is what the user is told.
-        [[maybe_unused]] const int cut = ::ftruncate(fd, start + off_t(whole));
-    }
+    const std::string path = m_file.GetPath();
     OnCloseFile();
-    m_form.MessageBox("Failed to write file.", "", MB_ICONERROR);
+    m_form.MessageBox(Format("Sample file stopped (%s): %s.", FileErrorText(error).c_str(), path.c_str()), "",
+                      MB_ICONERROR);
 }
 
 void CScatterPlotLogic::OnDataObjectUpdate()
@@ -395,8 +373,7 @@ void CScatterPlotLogic::OnDestroy()
         m_form.SwitchMessage10(false);
         m_switchedOn = false;
     }
-    if (m_fileOpen || m_file)
-        CloseSampleFile();
+    CloseSampleFile();
     m_form.EnableControl(kIdWriteToFile, false);
     m_form.EnableControl(kIdCloseFile, false);
     if (m_chart) {

@@ -2,10 +2,9 @@
 // The scatter and spectrum view's logic without Qt: the signal selection and its command, the I/Q
 // statistics, the sample file and every chart call. The form and the chart come in through two
 // small interfaces, so tests drive it with fakes.
-#include "logging/WrittenFile.h"
+#include "logging/LogFile.h"
 #include "platform/DrawSurface.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -138,10 +137,9 @@ private:
     std::unique_ptr<CSnrEstimator> m_qEstimator;
     std::unique_ptr<CSpectrumAccumulator> m_spectrum;
     int m_spectralCount = 0;
-    std::string m_fileName;
-    std::FILE* m_file = nullptr;
-    // Known to the frame while m_file is open.
-    CWrittenFile m_written;
+    // Known to the frame from Write To File until it closes (m_fileOpen), whether or not a failed
+    // write has closed it already.
+    CLogFile m_file;
     bool m_fileOpen = false;
     bool m_switchedOn = false;
     bool m_spectral = false;

@@ -14,13 +14,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -465,16 +470,17 @@ TEST_F(ScatterFixture, SampleFileFailuresShowOneBoxAndClose)
     EXPECT_FALSE(logic.IsFileOpen());
     EXPECT_TRUE(form.enabled[kIdWriteToFile]);
     EXPECT_FALSE(form.enabled[kIdCloseFile]);
-    EXPECT_EQ(form.boxes, Log{"Failed to write file. (error)"});
+    EXPECT_EQ(form.boxes, Log{"Sample file stopped (No space left on device): /dev/full. (error)"});
     Feed(100);
     EXPECT_EQ(form.boxes.size(), 1u);
 }
 
 // In a child whose files may not grow past a limit, with the limit's signal ignored as the program
 // ignores it from its first statement (the process test checks that): the write fails with EFBIG
-// like a full disk, the update that meets the limit is cut back to its last whole line, the file
-// closed and one box shown. The limit falls inside a line ("-19" of "-1903 -2211"), on a line's
-// end, or inside the first line of an update after a whole one.
+// like a full disk, the update that meets the limit is taken back whole (one update is one record
+// of the file), the file closed and one box shown with the reason and the file. The limit falls
+// inside a line ("-19" of "-1903 -2211"), on a line's end, or inside the first line of an update
+// after a whole one.
 TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
 {
     testsupport::CTempDir dir;
@@ -486,10 +492,10 @@ TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
         std::vector<int> updates; // samples per update
         std::size_t keptLines;
     } cases[] = {
-        {"in a line", 76 * 13 + 3, {100}, 76},
+        {"in a line", 76 * 13 + 3, {100}, 0},
         {"on a line's end", 50 * 13, {50, 50}, 50},
         {"in the next update's first line", 50 * 13 + 7, {50, 50}, 50},
-        {"in a later update", 120 * 13 + 11, {50, 50, 50}, 120},
+        {"in a later update", 120 * 13 + 11, {50, 50, 50}, 100},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,7 +518,7 @@ TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
             int bits = 0;
             if (logic.IsFileOpen())
                 bits |= 1;
-            if (form.boxes != Log{"Failed to write file. (error)"})
+            if (form.boxes != Log{"Sample file stopped (File too large): " + path + ". (error)"})
                 bits |= 2;
             if (!form.enabled[kIdWriteToFile] || form.enabled[kIdCloseFile])
                 bits |= 4;
@@ -525,6 +531,201 @@ TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
         const std::string kept = testsupport::ReadFile(path);
         EXPECT_EQ(kept.size(), expected.size());
         EXPECT_TRUE(kept == expected) << "ends in \"" << kept.substr(kept.size() < 16 ? 0 : kept.size() - 16) << '"';
+    }
+}
+
+// What a child gives back of a sample file on a named pipe, as text the parent compares.
+struct SPipeRun {
+    bool opened = false;
+    std::string firstRead; // what the reader got of the first update
+    bool closedAndButtonsBack = false;
+    Log boxes;
+};
+
+std::string Describe(const SPipeRun& run)
+{
+    std::string text = std::string(run.opened ? "opened" : "refused") + "\nread: " + run.firstRead + "\n" +
+                       (run.closedAndButtonsBack ? "closed, buttons back" : "not closed") + "\n";
+    for (const std::string& box : run.boxes)
+        text += "box: " + box + "\n";
+    return text;
+}
+
+// The sample file on a named pipe, in a child of its own: a pipe may end the process (SIGPIPE, which
+// the test process need not ignore) or hold it forever, which an alarm turns into a failure here.
+// Whatever the reader does, the view goes on: a pipe nobody reads is refused at once, a reader that
+// closes or stops reading stops the file with its reason.
+TEST(ScatterSampleFileTest, ANamedPipeNeverEndsOrHoldsTheView)
+{
+    constexpr unsigned kHungSeconds = 60; // only ends a hung child
+    testsupport::CTempDir dir;
+    ASSERT_TRUE(dir.Make("scatter-pipe"));
+    const std::string pipe = dir.Path() + "/samples.fifo", report = dir.Path() + "/report";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string first = "1200 -300\r\n-7 45\r\n";
+    enum class EReader { kNone, kCloses, kNeverReads };
+    struct SCase {
+        const char* name;
+        EReader reader;
+        SPipeRun expected;
+    } cases[] = {
+        {"nobody reads it", EReader::kNone,
+         {false, "", false,
+          {"Failed to open file.  Make sure that it is not open in another application.\n"
+           "No program reads the pipe (error)"}}},
+        {"its reader closes", EReader::kCloses,
+         {true, first, true, {"Sample file stopped (Broken pipe): " + pipe + ". (error)"}}},
+        {"its reader stops reading", EReader::kNeverReads,
+         {true, first, true,
+          {"Sample file stopped (The program reading it fell 4 MiB behind; that and all after it were not "
+           "written): " + pipe + ". (error)"}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(report.c_str()); // a child that dies leaves none
+        const int code = testsupport::RunWithFileSizeLimit(RLIM_INFINITY, [&] {
+            ::alarm(kHungSeconds);
+            CFakeForm form;
+            CRecordingChart chart;
+            chart.loaded = false;
+            CScatterPlotLogic logic(form, chart);
+            logic.OnInitialUpdate();
+            const int reader = c.reader == EReader::kNone ? -1 : ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            form.chosenPath = pipe;
+            logic.OnWriteToFile();
+            SPipeRun run;
+            run.opened = logic.IsFileOpen();
+            if (run.opened) {
+                const float i[] = {1200, -7}, q[] = {-300, 45};
+                logic.OnSamples(i, q, 2, 3, 0, 0);
+                char got[64];
+                const ssize_t n = ::read(reader, got, sizeof got);
+                run.firstRead.assign(got, std::size_t(std::max<ssize_t>(n, 0)));
+                if (c.reader == EReader::kCloses) {
+                    ::close(reader);
+                    logic.OnSamples(i, q, 2, 3, 0, 0);
+                } else {
+                    // Past the backlog (a pipe's 64 KiB and 4 MiB held) within a bounded number of updates.
+                    const std::vector<float> many(1000, -1903.0f);
+                    for (int k = 0; k < 1000 && logic.IsFileOpen(); ++k)
+                        logic.OnSamples(many.data(), many.data(), 1000, 3, 0, 0);
+                }
+                run.closedAndButtonsBack =
+                    !logic.IsFileOpen() && form.enabled[kIdWriteToFile] && !form.enabled[kIdCloseFile];
+            } else if (!form.enabled.empty()) {
+                run.boxes.push_back("the buttons changed");
+            }
+            run.boxes.insert(run.boxes.end(), form.boxes.begin(), form.boxes.end());
+            std::ofstream(report, std::ios::binary) << Describe(run);
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << "the child did not live to the end";
+        EXPECT_EQ(testsupport::ReadFile(report), Describe(c.expected));
+    }
+}
+
+// Another program's writer: a child that holds the lock on a file until released.
+class CLockingChild {
+public:
+    CLockingChild() = default;
+    CLockingChild(const CLockingChild&) = delete;
+    CLockingChild& operator=(const CLockingChild&) = delete;
+    ~CLockingChild() { Release(); }
+
+    // True once the child holds the lock.
+    bool Start(const std::string& path)
+    {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return false;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+            const char locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &locked, 1);
+            char byte;
+            while (::read(release[0], &byte, 1) > 0) {
+            }
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char locked = 0;
+        const bool ok = m_pid > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 'y';
+        ::close(ready[0]);
+        return ok;
+    }
+    // The lock goes with the child.
+    void Release()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+};
+
+// A file another writer holds is refused before a byte of it changes, with the reason on the box's
+// second line: another program (its lock), a writer of this program the frame does not list, the
+// program's settings file. Once its holder lets it go, the same Write To File opens it.
+TEST(ScatterSampleFileTest, AFileAnotherWriterHoldsIsRefusedAndKeepsItsBytes)
+{
+    testsupport::CTempProfile profile;
+    ASSERT_TRUE(profile.Make("scatter-held"));
+    const std::string bytes = "[Theirs]\r\nKept=1\r\n";
+    CLockingChild otherProgram;
+    CLogFile ownWriter;
+    struct SCase {
+        const char* name;
+        std::string path;
+        std::function<bool(const std::string&)> hold; // true once it holds the file
+        std::function<void()> release;                 // null: never let go
+        const char* reason;
+    } cases[] = {
+        {"another program", profile.Dir() + "/program.txt",
+         [&](const std::string& p) { return otherProgram.Start(p); }, [&] { otherProgram.Release(); },
+         "Another program writes it"},
+        {"another writer of this program", profile.Dir() + "/writer.txt",
+         [&](const std::string& p) { return ownWriter.Open(p.c_str(), TRUE) != FALSE; }, [&] { ownWriter.Close(); },
+         "Another log of this program writes it"},
+        {"the settings file", profile.File(), [](const std::string&) { return true; }, nullptr,
+         "It is the program's settings file"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(c.path, std::ios::binary) << bytes;
+        ASSERT_TRUE(c.hold(c.path));
+        CFakeForm form;
+        CRecordingChart chart;
+        chart.loaded = false;
+        CScatterPlotLogic logic(form, chart);
+        logic.OnInitialUpdate();
+        form.chosenPath = c.path;
+        logic.OnWriteToFile();
+        EXPECT_FALSE(logic.IsFileOpen());
+        EXPECT_EQ(form.boxes, Log{"Failed to open file.  Make sure that it is not open in another application.\n" +
+                                  std::string(c.reason) + " (error)"});
+        EXPECT_TRUE(form.enabled.empty()) << "the buttons stay as they were";
+        const float i[] = {1200}, q[] = {-300};
+        logic.OnSamples(i, q, 1, 3, 0, 0);
+        EXPECT_EQ(testsupport::ReadFile(c.path), bytes);
+        if (!c.release)
+            continue;
+        c.release();
+        logic.OnWriteToFile();
+        EXPECT_TRUE(logic.IsFileOpen());
+        logic.OnSamples(i, q, 1, 3, 0, 0);
+        logic.OnCloseFile();
+        EXPECT_EQ(testsupport::ReadFile(c.path), "1200 -300\r\n") << "emptied once free";
     }
 }
 
