@@ -1,6 +1,7 @@
 #include "logging/LogFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -76,6 +77,7 @@ BOOL CLogFile::Close()
         OutputDebugString(Format("%zu bytes a slow reader had not taken were not written to %s\n", m_held.size(),
                                  m_path.c_str()));
     m_held.clear();
+    m_heldPieces.clear();
     m_open = FALSE;
     Forget();
     // Writes go straight to the system, so there is nothing of ours left to flush.
@@ -88,14 +90,26 @@ void CLogFile::Fail(int error)
 {
     m_lastError = m_writeError = error;
     m_held.clear();
+    m_heldPieces.clear();
     Close();
 }
 
+void CLogFile::Hold(const char* data, std::size_t count)
+{
+    if (!m_heldPieces.empty() && m_heldPieces.back() + count <= PIPE_BUF)
+        m_heldPieces.back() += count;
+    else
+        m_heldPieces.push_back(count);
+    m_held.append(data, count);
+}
+
+// Piece by piece: a pipe given more than PIPE_BUF at once may take any part of it, and a reader that
+// never comes back for the rest would be left with a cut record.
 bool CLogFile::SendHeld()
 {
     std::size_t sent = 0;
-    while (sent < m_held.size()) {
-        const ssize_t n = ::write(m_fd, m_held.data() + sent, m_held.size() - sent);
+    while (!m_heldPieces.empty()) {
+        const ssize_t n = ::write(m_fd, m_held.data() + sent, m_heldPieces.front());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -105,6 +119,10 @@ bool CLogFile::SendHeld()
             return false;
         }
         sent += std::size_t(n);
+        if (std::size_t(n) < m_heldPieces.front())
+            m_heldPieces.front() -= std::size_t(n);
+        else
+            m_heldPieces.pop_front();
     }
     m_held.erase(0, sent);
     return true;
@@ -125,7 +143,7 @@ void CLogFile::Write(const void* data, unsigned count)
                 Fail(file_error::kPipeNotRead);
                 return;
             }
-            m_held.append(p, count);
+            Hold(p, count);
             return;
         }
     }
@@ -139,7 +157,7 @@ void CLogFile::Write(const void* data, unsigned count)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // Only a pipe or a device says "later"; the rest of the record waits for its reader.
-            m_held.assign(p, left);
+            Hold(p, left);
             return;
         }
         if (n <= 0) {

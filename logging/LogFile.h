@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,8 @@ public:
     std::size_t Held() const { return m_held.size(); }
 
 private:
+    // Queues what the reader is not ready for.
+    void Hold(const char* data, std::size_t count);
     // Hands on what the reader is ready for; false when that write failed (the log is closed).
     bool SendHeld();
     void Fail(int error);
@@ -80,4 +83,7 @@ private:
     int m_lastError = 0;
     int m_writeError = 0;
     std::string m_held;
+    // m_held in pieces of whole records, each one pipe write: at most PIPE_BUF, which a pipe takes
+    // whole or not at all, or a single bigger record.
+    std::deque<std::size_t> m_heldPieces;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/DebugOutput.h"
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
@@ -303,4 +304,39 @@ TEST_F(ProfileTest, AFailedReadIsKeptForTheUserUntilAReadWorks)
     SetText("[CommSettings]\nPort=7\n");
     EXPECT_EQ(p.GetInt("CommSettings", "Port", 2), 7);
     EXPECT_EQ(p.ReadFailure(), "");
+}
+
+// Another program's log on the settings file holds an exclusive lock: a new file renamed over it
+// would go on under that log's feet. Another program saving its settings locks only shared.
+TEST_F(ProfileTest, ASaveIsRefusedWhileAnotherProgramWritesTheFile)
+{
+    SetText("[S]\nk=1\n");
+    const struct {
+        const char* lock;
+        bool saved;
+    } cases[] = {{"--exclusive", false}, {"--shared", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock);
+        CChildProcess other;
+        std::string ready;
+        ASSERT_TRUE(other.Start("/bin/sh",
+                                {"-c", std::string("exec 9<\"$0\" && flock ") + c.lock + " 9 && echo locked && exec sleep 600",
+                                 path},
+                                {}, &ready));
+        ASSERT_EQ(ready, "locked");
+        const std::string before = Text();
+        const ino_t inode = Inode();
+        platform::CProfile p(path);
+        std::vector<std::string> told;
+        p.SetSaveFailureHook([&](const std::string& text) { told.push_back(text); });
+        EXPECT_EQ(p.WriteInt("S", "k", 2), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(Text(), "[S]\nk=2\n");
+            EXPECT_TRUE(told.empty());
+        } else {
+            EXPECT_EQ(Text(), before);
+            EXPECT_EQ(Inode(), inode) << "not replaced";
+            EXPECT_EQ(told, std::vector<std::string>{"Settings not saved (Another program writes it): " + path + "."});
+        }
+    }
 }
