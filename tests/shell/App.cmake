@@ -18,5 +18,10 @@ if(TARGET shell_app)
         target_compile_definitions(pelmora_e2e_tests PRIVATE
             RECEIVER_SIM_PATH="$<TARGET_FILE:receiver-sim>" PELMORA_PATH="$<TARGET_FILE:pelmora>")
         add_dependencies(pelmora_e2e_tests receiver-sim pelmora)
+
+        pelmora_test(pelmora_pipe_e2e_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/PipeE2eTest.cpp LIBS receiver_sim_core)
+        target_include_directories(pelmora_pipe_e2e_tests PRIVATE ${PROJECT_SOURCE_DIR})
+        target_compile_definitions(pelmora_pipe_e2e_tests PRIVATE PELMORA_PATH="$<TARGET_FILE:pelmora>")
+        add_dependencies(pelmora_pipe_e2e_tests pelmora)
     endif()
 endif()
