@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
 
 #include "platform/DebugOutput.h"
@@ -73,9 +74,14 @@ BOOL CLogFile::Close()
         return 0;
     }
     // What a pipe's reader has not taken yet gets one last chance; the window does not wait for it.
-    if (!m_held.empty() && SendHeld() && !m_held.empty())
-        OutputDebugString(Format("%zu bytes a slow reader had not taken were not written to %s\n", m_held.size(),
-                                 m_path.c_str()));
+    // Its failure is no write error to report: the log is being closed anyway.
+    if (!m_held.empty()) {
+        const int error = SendHeld();
+        if (!m_held.empty())
+            OutputDebugString(Format("%zu bytes a slow reader had not taken were not written to %s%s\n",
+                                     m_held.size(), m_path.c_str(),
+                                     error != 0 ? (" (" + FileErrorText(error) + ")").c_str() : ""));
+    }
     m_held.clear();
     m_heldPieces.clear();
     m_open = FALSE;
@@ -105,9 +111,10 @@ void CLogFile::Hold(const char* data, std::size_t count)
 
 // Piece by piece: a pipe given more than PIPE_BUF at once may take any part of it, and a reader that
 // never comes back for the rest would be left with a cut record.
-bool CLogFile::SendHeld()
+int CLogFile::SendHeld()
 {
     std::size_t sent = 0;
+    int error = 0;
     while (!m_heldPieces.empty()) {
         const ssize_t n = ::write(m_fd, m_held.data() + sent, m_heldPieces.front());
         if (n < 0 && errno == EINTR)
@@ -115,8 +122,8 @@ bool CLogFile::SendHeld()
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
         if (n <= 0) {
-            Fail(n < 0 ? errno : ENOSPC);
-            return false;
+            error = n < 0 ? errno : ENOSPC;
+            break;
         }
         sent += std::size_t(n);
         if (std::size_t(n) < m_heldPieces.front())
@@ -125,10 +132,14 @@ bool CLogFile::SendHeld()
             m_heldPieces.pop_front();
     }
     m_held.erase(0, sent);
-    return true;
+    return error;
 }
 
-void CLogFile::Write(const void* data, unsigned count)
+void CLogFile::Write(const void* data, unsigned count) { WriteRecord(data, count, false); }
+
+void CLogFile::WriteLines(const void* data, unsigned count) { WriteRecord(data, count, true); }
+
+void CLogFile::WriteRecord(const void* data, unsigned count, bool keepWholeLines)
 {
     if (!m_open || data == nullptr || count == 0)
         return;
@@ -136,8 +147,10 @@ void CLogFile::Write(const void* data, unsigned count)
     // A pipe or device whose reader lags: the record queues behind what it has not taken yet, so the
     // stream stays whole and in order, up to a backlog past which the reader is taken as gone.
     if (!m_held.empty()) {
-        if (!SendHeld())
+        if (const int error = SendHeld()) {
+            Fail(error);
             return;
+        }
         if (!m_held.empty()) {
             if (m_held.size() + count > file_error::kPipeBacklog) {
                 Fail(file_error::kPipeNotRead);
@@ -161,8 +174,14 @@ void CLogFile::Write(const void* data, unsigned count)
             return;
         }
         if (n <= 0) {
+            off_t keep = recordStart;
+            if (keepWholeLines && keep >= 0) {
+                const std::string_view written(static_cast<const char*>(data), count - left);
+                const std::size_t lastEnd = written.rfind('\n');
+                keep += lastEnd == std::string_view::npos ? 0 : off_t(lastEnd + 1);
+            }
             // A cut that fails too leaves nothing more to try; the write's error is the one told.
-            if (recordStart >= 0 && left != count && ::ftruncate(m_fd, recordStart) != 0) {
+            if (keep >= 0 && left != count && ::ftruncate(m_fd, keep) != 0) {
             }
             Fail(n < 0 ? errno : ENOSPC);
             return;

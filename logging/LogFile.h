@@ -49,6 +49,8 @@ public:
     // had been kept. What a pipe's reader is not ready for is held, in order, until it takes it or
     // falls file_error::kPipeBacklog behind (then the log stops with file_error::kPipeNotRead).
     void Write(const void* data, unsigned count);
+    // The same for a record of text lines, where a refused write keeps the whole lines that went in.
+    void WriteLines(const void* data, unsigned count);
     // The text without its terminator; 0 while closed or when the write failed.
     BOOL WriteString(const char* text);
     // Lets the user pick a file to save into; `name` is emptied first and stays empty on cancel.
@@ -72,8 +74,9 @@ public:
 private:
     // Queues what the reader is not ready for.
     void Hold(const char* data, std::size_t count);
-    // Hands on what the reader is ready for; false when that write failed (the log is closed).
-    bool SendHeld();
+    // Hands on what the reader is ready for; the errno of a write that failed, else 0.
+    int SendHeld();
+    void WriteRecord(const void* data, unsigned count, bool keepWholeLines);
     void Fail(int error);
 
     BOOL m_open = FALSE;

@@ -264,15 +264,15 @@ void CScatterPlotLogic::WriteSamples(const float* i, const float* q, int count)
 {
     if (count <= 0)
         return;
-    // The update is one record: a write refused part-way is taken back whole, so the file never
-    // ends in half a sample.
+    // The update goes in one write; one refused part-way is cut back to its last whole line, so the
+    // file never ends in half a sample and keeps every sample that went in whole.
     std::string block;
     char line[32];
     for (int k = 0; k < count; ++k) {
         const int n = std::snprintf(line, sizeof line, "%d %d\r\n", int(i[k]), int(q[k]));
         block.append(line, std::size_t(n));
     }
-    m_file.Write(block.data(), unsigned(block.size()));
+    m_file.WriteLines(block.data(), unsigned(block.size()));
     const int error = m_file.TakeWriteError();
     if (error == 0)
         return;

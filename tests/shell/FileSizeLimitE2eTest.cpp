@@ -93,7 +93,7 @@ void RunUnderTheLimit(bool writeSamples)
         testsupport::WaitUntil(
             [&] { return testsupport::ReadFile(notes).find('\n') != std::string::npos || !program.Running(); });
         ASSERT_TRUE(program.Running()) << "pelmora ended at the failed write: " << Ending(program, errors);
-        EXPECT_EQ(testsupport::ReadFile(notes), "box: Failed to write file.\n");
+        EXPECT_EQ(testsupport::ReadFile(notes), "box: Sample file stopped (File too large): " + samples + ".\n");
     } else {
         // Start-up is over: the reopened view has asked for its samples.
         testsupport::WaitUntil([&] { return sim.Count("$JPLOT,SCAT,GPSL1CA,3,0") > 0 || !program.Running(); });

@@ -492,10 +492,10 @@ TEST(ScatterSampleFileTest, AFullDiskLeavesOnlyWholeLines)
         std::vector<int> updates; // samples per update
         std::size_t keptLines;
     } cases[] = {
-        {"in a line", 76 * 13 + 3, {100}, 0},
+        {"in a line", 76 * 13 + 3, {100}, 76},
         {"on a line's end", 50 * 13, {50, 50}, 50},
         {"in the next update's first line", 50 * 13 + 7, {50, 50}, 50},
-        {"in a later update", 120 * 13 + 11, {50, 50, 50}, 100},
+        {"in a later update", 120 * 13 + 11, {50, 50, 50}, 120},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
