@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -196,6 +202,47 @@ TEST_F(DebugLogTest, AFailedWriteClosesTheLogWithOneBoxFromTheFrame)
     EXPECT_EQ(window.boxes[0].text, "Debug log stopped (No space left on device): /dev/full.");
     EXPECT_EQ(window.boxes[0].type, UINT(MB_ICONHAND));
     EXPECT_TRUE(boxes.empty()) << "no box of the log's own";
+}
+
+// A named pipe as the debug log: nobody reading it is refused at once with that reason (the window
+// never waits for a reader), and a reader that leaves stops the log with the frame's box while the
+// program goes on.
+TEST_F(DebugLogTest, APipeNeverHoldsTheWindowNorEndsTheProgram)
+{
+    const std::string fifo = dir + "/debug.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CDebugLog log;
+
+    auto opened = std::async(std::launch::async, [&] { Open(log, fifo); });
+    if (opened.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        // Only a hung open comes here: a reader lets it go on, and the test fails.
+        const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        opened.wait();
+        ::close(release);
+        FAIL() << "the open waited for a reader";
+    }
+    EXPECT_FALSE(log.IsOpen());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Failed to open file.  Make sure that it is not open in another application.\n"
+                        "No program reads the pipe");
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    Open(log, fifo);
+    ASSERT_TRUE(log.IsOpen());
+    Feed("$RX,0,read\r\n");
+    Notified(log);
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got - 1), ssize_t(std::strlen("Msg-1\tread\r\n")));
+    EXPECT_STREQ(got, "Msg-1\tread\r\n");
+    ::close(reader);
+    Feed("$RX,1,nobody reads this\r\n");
+    Notified(log);
+    EXPECT_FALSE(log.IsOpen());
+    pump.DrainAll();
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].text, "Debug log stopped (Broken pipe): " + fifo + ".");
+    EXPECT_EQ(boxes.size(), 1u) << "no box of the log's own";
 }
 
 } // namespace
