@@ -206,7 +206,8 @@ private:
     void ReportNoUsbReceiver();
     // A "$>JI," line: the reply text, the unit text and the ARM software version.
     void TakeIdentityReply(const char* line);
-    // Another log writes (or, automatic, would write) the file `name` names.
+    // Another log writes the file `name` names (asked of a manual log only), or an automatic log of
+    // the same daily name runs.
     BOOL IsLogPathTaken(const CLogFile& file, const SLogFileState& state, const std::string& name) const;
     BOOL IsFileOfAnotherLog(const CWrittenFile& file, const std::string& name) const;
     // The phase log's share of a decoder notification.
@@ -216,7 +217,10 @@ private:
     void CheckLogHealth();
     // The pane at once; the box is posted to the frame, so that it opens after the byte road or the
     // notification that found the failure, and decoding and the other logs go on while it is open.
-    void ReportLogFailure(const std::string& text);
+    // `log`: the frame's log the note is about, null for a writer outside the frame.
+    void ReportLogFailure(const std::string& text, const CLogFile* log);
+    // Empties the log pane when its note is about `log`, which has since opened, stopped or restarted.
+    void ForgetLogNote(const CLogFile& log);
     LRESULT OnLogFailure();
 
     IFrameWindow& m_window;
@@ -261,6 +265,7 @@ private:
     std::uint64_t m_phaseLost = 0;
     // Log failures waiting for their box; one box at a time, the next when it closes.
     std::deque<std::string> m_logReports;
+    const CLogFile* m_logNoteOf = nullptr; // the log the log pane's note is about
     bool m_logReportPosted = false;
     bool m_showingLogReport = false;
 

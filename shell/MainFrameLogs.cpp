@@ -56,6 +56,11 @@ const char* LogTitle(int which)
     return titles[which];
 }
 
+std::string StoppedNote(const char* title, const std::string& path, int error)
+{
+    return Format("%s stopped (%s): %s.", title, FileErrorText(error).c_str(), path.c_str());
+}
+
 } // namespace
 
 // ---- starting and stopping ------------------------------------------------------------------------
@@ -83,6 +88,7 @@ void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* nam
     if (file.IsOpen()) {
         state.pending = FALSE;
         file.Close();
+        ForgetLogNote(file);
         return;
     }
     const bool fromDialog = name == nullptr;
@@ -100,6 +106,8 @@ void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* nam
         ReportTakenLogFile(m_window, chosen);
         return;
     }
+    // What the pane says of this log's last run no longer holds.
+    ForgetLogNote(file);
     state.Restart();
     state.baseName = chosen;
     if (state.IsAutomatic()) {
@@ -114,7 +122,8 @@ void CMainFrame::ToggleLog(CLogFile& file, SLogFileState& state, const char* nam
 // Two writers on one file would interleave their data; Linux does not stop them.
 BOOL CMainFrame::IsLogPathTaken(const CLogFile& file, const SLogFileState& state, const std::string& name) const
 {
-    if (IsFileOfAnotherLog(file, name))
+    // An automatic log never writes its base name; its daily file is asked about when it opens.
+    if (!state.IsAutomatic() && IsFileOfAnotherLog(file, name))
         return TRUE;
     const std::string mine = SLogFileState::DailyFileName(name, "", state.kind);
     const std::pair<const CLogFile*, const SLogFileState*> logs[] = {
@@ -262,33 +271,47 @@ void CMainFrame::CheckLogHealth()
     for (int i = 0; i < 3; ++i) {
         CLogFile& file = logs[i].file;
         SLogFileState& state = logs[i].state;
+        // A log that waited has opened its file.
+        if (file.IsOpen())
+            ForgetLogNote(file);
         if (const int error = file.TakeWriteError()) {
             state.pending = FALSE;
             if (&file == &m_phaseLog)
                 SetPhaseLogMessages(FALSE);
-            ReportStoppedLog(LogTitle(i), file.GetPath(), error);
+            ReportLogFailure(StoppedNote(LogTitle(i), file.GetPath(), error), &file);
         }
         if (!state.failedName.empty() && !state.failureReported) {
             state.failureReported = TRUE;
             ReportLogFailure(Format("%s waiting (%s): %s. Trying again at the next epoch.", LogTitle(i),
-                                    FileErrorText(state.failedError).c_str(), state.failedName.c_str()));
+                                    FileErrorText(state.failedError).c_str(), state.failedName.c_str()),
+                             &file);
         }
     }
 }
 
 void CMainFrame::ReportStoppedLog(const char* title, const std::string& path, int error)
 {
-    ReportLogFailure(Format("%s stopped (%s): %s.", title, FileErrorText(error).c_str(), path.c_str()));
+    ReportLogFailure(StoppedNote(title, path, error), nullptr);
 }
 
-void CMainFrame::ReportLogFailure(const std::string& text)
+void CMainFrame::ReportLogFailure(const std::string& text, const CLogFile* log)
 {
     // The pane may cut the path; the box and the debug output keep the whole text.
     OutputDebugString(text + "\n");
     m_window.SetStatus2Text(kLogStatusPane, text);
+    m_logNoteOf = log;
     m_logReports.push_back(text);
     if (!m_logReportPosted)
         m_logReportPosted = PostMessage(m_hwnd, WM_LOG_FAILURE, 0, 0) != FALSE;
+}
+
+void CMainFrame::ForgetLogNote(const CLogFile& log)
+{
+    // Another writer's note stays: it may still hold.
+    if (m_logNoteOf != &log)
+        return;
+    m_logNoteOf = nullptr;
+    m_window.SetStatus2Text(kLogStatusPane, "");
 }
 
 LRESULT CMainFrame::OnLogFailure()

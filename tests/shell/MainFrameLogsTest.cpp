@@ -7,11 +7,13 @@
 #include "logging/LogFile.h"
 #include "logging/LogSettings.h"
 #include "platform/DebugOutput.h"
+#include "platform/FileErrors.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/TestPump.h"
 #include "platform/Ticks.h"
 #include "ports/PortChoice.h"
+#include "resources/Resources.h"
 #include "shell/UserLocation.h"
 #include "tests/shell/FakeFrameWindow.h"
 #include "tests/support/ChildProcess.h"
@@ -27,8 +29,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -104,6 +108,16 @@ protected:
     {
         FrameTest::ConnectTo(port, baud);
         CaptureCommands();
+    }
+    // Connected to the receiver's line, the decoders' reset behind; a text-log line every epoch.
+    void ConnectToTheReceiverLine()
+    {
+        ASSERT_TRUE(pty.Open(3, true));
+        ConnectTo(3, 115200);
+        ASSERT_TRUE(frame->IsOpen());
+        pump.DrainAll();
+        theGpsUtcOffset = 18; // the decoders' reset cleared it
+        theLogInterval = 0;
     }
 
     platform::CFakeClock clock;
@@ -334,12 +348,7 @@ TEST_F(MainFrameLogsTest, ADailyFileThatCannotOpenIsReportedOnceAndRetried)
 // a write that fails and for an automatic daily file that does not open.
 TEST_F(MainFrameLogsTest, ALogFailureBoxLetsDecodingAndTheOtherLogsGoOn)
 {
-    ASSERT_TRUE(pty.Open(3, true));
-    ConnectTo(3, 115200);
-    ASSERT_TRUE(frame->IsOpen());
-    pump.DrainAll();
-    theGpsUtcOffset = 18; // the decoders' reset cleared it
-    theLogInterval = 0;
+    ASSERT_NO_FATAL_FAILURE(ConnectToTheReceiverLine());
     const struct {
         const char* what;
         BOOL automatic;
@@ -600,6 +609,343 @@ TEST_F(MainFrameLogsTest, TheDialogsOpenFailureBoxSaysWhy)
             EXPECT_EQ(window.boxes[0].type, MB_ICONHAND);
         }
     }
+}
+
+// The log pane's note is about one log: when the user starts that log again (a waiting log on
+// another name, a stopped log anew) the note no longer holds and goes; a note another writer put
+// there since stays.
+TEST_F(MainFrameLogsTest, TheLogPaneDropsTheNoteOfALogTheUserStartsAgain)
+{
+    const std::string debugNote = "Debug log stopped (No space left on device): " + dir + "/debug.txt.";
+    const struct {
+        const char* what;
+        BOOL automatic;
+        std::string first, again; // the log's file, and the one the user picks next
+        std::string note;
+    } cases[] = {
+        {"waiting", TRUE, dir + "/no/such/run.txt", dir + "/run.txt",
+         "Data log waiting (No such file or directory): " + dir +
+             "/no/such/run-12-13-26.txt. Trying again at the next epoch."},
+        {"stopped", FALSE, "/dev/full", dir + "/again.log", "Data log stopped (No space left on device): /dev/full."},
+    };
+    for (const auto& c : cases) {
+        for (const bool debugLogSpokeSince : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (debugLogSpokeSince ? ", then the debug log's note" : ""));
+            ResetLogSettings();
+            theLogInterval = 0;
+            theLogAutoLog = c.automatic;
+            frame->StartTextLog(c.first.c_str());
+            Epoch(kBeforeMidnight);
+            ASSERT_EQ(window.status2[CMainFrame::kLogStatusPane], c.note);
+            if (debugLogSpokeSince)
+                frame->ReportStoppedLog("Debug log", dir + "/debug.txt", ENOSPC);
+            browseAnswer = c.again;
+            frame->OnLogData();
+            EXPECT_EQ(window.status2[CMainFrame::kLogStatusPane], debugLogSpokeSince ? debugNote : "");
+            Epoch(kBeforeMidnight + 1);
+            EXPECT_TRUE(frame->IsTextLogOpen());
+            frame->StartTextLog(nullptr); // stop
+            pump.DrainAll();
+        }
+    }
+}
+
+// The frame's three logs fed through the receiver's line, so that the binary log takes bytes as the
+// text and phase logs take their messages; files a log cannot have, and pipes.
+class MainFrameLogFilesTest : public MainFrameLogsTest {
+protected:
+    // 22:59:58 on 13 December 2026: a test's epochs stay within the day.
+    static constexpr double kFirstSecond = kBeforeMidnight - 3600;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MainFrameLogsTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(ConnectToTheReceiverLine());
+    }
+    void TearDown() override
+    {
+        frame.reset(); // its logs close before the readers that may hold their pipes
+        for (const int fd : readers)
+            ::close(fd);
+        MainFrameLogsTest::TearDown();
+    }
+
+    struct SLog {
+        const char* title;
+        int kind;
+        // The command line's way with its note; null for the phase log, which has none.
+        std::function<std::string(const std::string&)> commandLine;
+        std::function<void(const std::string&)> start; // by name
+        std::function<void()> fromMenu;
+        std::function<void()> stop;
+        std::function<BOOL()> isOpen;
+        std::function<SLogFileState&()> state;
+    };
+    std::vector<SLog> Logs()
+    {
+        return {
+            {"Data log", SLogFileState::kTextKind,
+             [this](const std::string& p) { return frame->StartTextLog(p.c_str()); },
+             [this](const std::string& p) { frame->StartTextLog(p.c_str()); }, [this] { frame->OnLogData(); },
+             [this] { frame->StartTextLog(nullptr); }, [this] { return frame->IsTextLogOpen(); },
+             [this]() -> SLogFileState& { return frame->TextState(); }},
+            {"Binary log", SLogFileState::kBinaryKind,
+             [this](const std::string& p) { return frame->StartBinaryLog(p.c_str()); },
+             [this](const std::string& p) { frame->StartBinaryLog(p.c_str()); }, [this] { frame->OnLogBinaryData(); },
+             [this] { frame->StartBinaryLog(nullptr); }, [this] { return frame->IsBinaryLogOpen(); },
+             [this]() -> SLogFileState& { return frame->BinState(); }},
+            {"Phase log", SLogFileState::kBinaryKind, nullptr,
+             [this](const std::string& p) { frame->SetPhaseLog(p.c_str()); },
+             [this] { frame->OnLogPhaseData(); }, [this] { frame->SetPhaseLog(nullptr); },
+             [this] { return frame->IsPhaseLogOpen(); }, [this]() -> SLogFileState& { return frame->PhaseState(); }},
+        };
+    }
+
+    // One epoch from the receiver with a phase frame behind it: every running log has something to
+    // write. False when the frame never decoded it.
+    bool Step()
+    {
+        clock.Advance(1000);
+        const std::uint64_t seen = theDataObjectBinaryMsg95.StoredCount();
+        pty.Write(streambuilder::Cat({Msg1(kWeek, m_second), Msg95(int(seen) + 1)}));
+        m_second += 1;
+        const bool decoded = WaitFor([&] { return theDataObjectBinaryMsg95.StoredCount() > seen; });
+        pump.DrainAll();
+        return decoded;
+    }
+    // Runs `step` on a thread of its own so that an open that waits for a reader of `fifo` cannot
+    // hang the suite: past a limit only such a wait reaches, a reader lets it go and the answer is
+    // false.
+    bool DoesNotWaitForAReader(const std::string& fifo, const std::function<void()>& step)
+    {
+        std::future<void> done = std::async(std::launch::async, step);
+        if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) {
+            done.get();
+            return true;
+        }
+        readers.push_back(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        done.get();
+        return false;
+    }
+    static std::string Waiting(const SLog& log, const char* reason, const std::string& path)
+    {
+        return std::string(log.title) + " waiting (" + reason + "): " + path + ". Trying again at the next epoch.";
+    }
+    const std::string& Pane() { return window.status2[CMainFrame::kLogStatusPane]; }
+
+    std::vector<int> readers;
+
+private:
+    double m_second = kFirstSecond;
+};
+
+// A named pipe nobody reads: every log is refused at once and says so, the command line in its note,
+// the File menu in its box; the window never waits for a reader.
+TEST_F(MainFrameLogFilesTest, ALogOnAPipeNobodyReadsIsRefusedAtOnce)
+{
+    const std::string fifo = dir + "/nobody.pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    browseAnswer = fifo;
+    for (const SLog& log : Logs()) {
+        for (const bool menu : {false, true}) {
+            if (!menu && !log.commandLine)
+                continue;
+            SCOPED_TRACE(std::string(log.title) + (menu ? " from the File menu" : " from the command line"));
+            window.boxes.clear();
+            sent.clear();
+            std::string note;
+            ASSERT_TRUE(DoesNotWaitForAReader(fifo, [&] {
+                if (menu)
+                    log.fromMenu();
+                else
+                    note = log.commandLine(fifo);
+            }));
+            EXPECT_FALSE(log.isOpen());
+            EXPECT_FALSE(log.state().pending);
+            if (menu) {
+                ASSERT_EQ(window.boxes.size(), 1u);
+                EXPECT_EQ(window.boxes[0].text, res::FailedOpenFileText(file_error::kNoPipeReader));
+                EXPECT_NE(window.boxes[0].text.find("No program reads the pipe"), std::string::npos);
+            } else {
+                EXPECT_EQ(note, std::string(log.title) + " not started (No program reads the pipe): " + fifo + ".");
+                EXPECT_TRUE(window.boxes.empty());
+            }
+            EXPECT_TRUE(sent.empty()) << "a refused phase log switches nothing";
+        }
+    }
+}
+
+// The program reading a log's pipe goes away: that log stops and tells why, and the program (Open
+// ignores SIGPIPE for the whole process) and the other logs go on.
+TEST_F(MainFrameLogFilesTest, ALogWhosePipeReaderLeavesStopsAndTheOthersGoOn)
+{
+    const std::vector<SLog> logs = Logs();
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const SLog& log = logs[i];
+        const SLog& other = logs[(i + 1) % logs.size()];
+        SCOPED_TRACE(log.title);
+        const std::string fifo = dir + "/read" + std::to_string(i) + ".pipe";
+        const std::string otherPath = dir + "/other" + std::to_string(i) + ".bin";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        log.start(fifo);
+        other.start(otherPath);
+        ASSERT_TRUE(log.isOpen());
+        ASSERT_TRUE(other.isOpen());
+        ASSERT_TRUE(Step());
+        char taken[256];
+        EXPECT_GT(::read(reader, taken, sizeof taken), 0) << "the reader had the log's data";
+        ::close(reader);
+
+        window.boxes.clear();
+        ASSERT_TRUE(Step());
+        ASSERT_TRUE(WaitFor([&] { return !window.boxes.empty(); }));
+        const std::string stopped = std::string(log.title) + " stopped (Broken pipe): " + fifo + ".";
+        ASSERT_EQ(window.boxes.size(), 1u);
+        EXPECT_EQ(window.boxes[0].text, stopped);
+        EXPECT_EQ(Pane(), stopped);
+        EXPECT_FALSE(log.isOpen());
+
+        const std::size_t before = ReadFile(otherPath).size();
+        ASSERT_TRUE(Step());
+        EXPECT_TRUE(other.isOpen());
+        EXPECT_GT(ReadFile(otherPath).size(), before) << "the other log goes on writing";
+        other.stop();
+    }
+}
+
+// An automatic log whose daily file is a pipe nobody reads waits and says why; once a program reads
+// it, the next epoch opens it and the note goes.
+TEST_F(MainFrameLogFilesTest, AnAutomaticLogWaitsForAReaderOfItsDailyPipe)
+{
+    theLogAutoLog = theBinLogAutoLog = TRUE;
+    int n = 0;
+    for (const SLog& log : Logs()) {
+        SCOPED_TRACE(log.title);
+        const std::string base = dir + "/daily" + std::to_string(++n);
+        const std::string daily = SLogFileState::DailyFileName(base, "12/13/26", log.kind);
+        ASSERT_EQ(::mkfifo(daily.c_str(), 0644), 0);
+        window.boxes.clear();
+        EXPECT_EQ(log.commandLine ? log.commandLine(base) : (log.start(base), ""), "");
+        ASSERT_TRUE(log.state().pending);
+        ASSERT_TRUE(DoesNotWaitForAReader(daily, [&] {
+            for (int epoch = 0; epoch < 3; ++epoch)
+                ASSERT_TRUE(Step());
+        }));
+        EXPECT_FALSE(log.isOpen());
+        const std::string note = Waiting(log, "No program reads the pipe", daily);
+        EXPECT_EQ(Pane(), note);
+        ASSERT_EQ(window.boxes.size(), 1u) << "told once";
+        EXPECT_EQ(window.boxes[0].text, note);
+
+        const int reader = ::open(daily.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        readers.push_back(reader);
+        ASSERT_TRUE(Step());
+        EXPECT_TRUE(log.isOpen());
+        EXPECT_EQ(Pane(), "") << "the log no longer waits";
+        ASSERT_TRUE(Step()); // the phase log's first frame came with the epoch that opened it
+        char taken[256];
+        EXPECT_GT(::read(reader, taken, sizeof taken), 0) << "the reader has the log's data";
+        EXPECT_EQ(window.boxes.size(), 1u);
+        log.stop();
+    }
+}
+
+// A log's daily file that another writer holds (this program's: the scatter view's sample file, the
+// debug log; or another program) is not opened: the log waits and says why, the holder's file keeps
+// only its own bytes; once the holder lets go the next epoch opens it and the note goes.
+TEST_F(MainFrameLogFilesTest, ADailyFileAnotherWriterHoldsIsOpenedOnceItIsFree)
+{
+    theLogAutoLog = theBinLogAutoLog = TRUE;
+    const std::string held = "the holder's bytes\r\n";
+    CLogFile sampleFile; // as the scatter view's, known to the frame
+    int lock = -1;       // another program's: a lock on an open file of its own
+    const struct {
+        const char* what;
+        const char* reason;
+        std::function<bool(const std::string&)> take;
+        std::function<void()> letGo;
+    } holders[] = {
+        {"this program's sample file", "Another log of this program writes it",
+         [&](const std::string& p) {
+             frame->AddOutsideLog(&sampleFile);
+             return sampleFile.Open(p.c_str(), FALSE) && sampleFile.WriteString(held.c_str());
+         },
+         [&] {
+             sampleFile.Close();
+             frame->RemoveOutsideLog(&sampleFile);
+         }},
+        {"another program", "Another program writes it",
+         [&](const std::string& p) {
+             lock = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+             return lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0 &&
+                    ::write(lock, held.data(), held.size()) == ssize_t(held.size());
+         },
+         [&] {
+             ::close(lock);
+             lock = -1;
+         }},
+    };
+    int n = 0;
+    for (const auto& holder : holders) {
+        for (const SLog& log : Logs()) {
+            SCOPED_TRACE(std::string(log.title) + ", " + holder.what);
+            const std::string base = dir + "/held" + std::to_string(++n) + ".bin";
+            const std::string daily = dir + "/held" + std::to_string(n) + "-12-13-26.bin";
+            ASSERT_TRUE(holder.take(daily));
+            window.boxes.clear();
+            log.start(base);
+            ASSERT_TRUE(log.state().pending);
+            EXPECT_TRUE(window.boxes.empty());
+            for (int epoch = 0; epoch < 3; ++epoch)
+                ASSERT_TRUE(Step());
+            EXPECT_FALSE(log.isOpen());
+            EXPECT_EQ(ReadFile(daily), held);
+            const std::string note = Waiting(log, holder.reason, daily);
+            EXPECT_EQ(Pane(), note);
+            ASSERT_EQ(window.boxes.size(), 1u) << "told once";
+            EXPECT_EQ(window.boxes[0].text, note);
+
+            holder.letGo();
+            ASSERT_TRUE(Step());
+            EXPECT_TRUE(log.isOpen());
+            EXPECT_EQ(Pane(), "") << "the log no longer waits";
+            ASSERT_TRUE(Step());
+            log.stop();
+            const std::string written = ReadFile(daily);
+            EXPECT_EQ(written.substr(0, held.size()), held);
+            EXPECT_GT(written.size(), held.size()) << "the log went on where the holder stopped";
+        }
+    }
+}
+
+// The sample file on an automatic log's base name: the log never writes that name, so it starts
+// without a box and writes its daily file; the sample file keeps its bytes.
+TEST_F(MainFrameLogFilesTest, AnAutomaticLogStartsOnTheBaseNameAnotherWriterHolds)
+{
+    theLogAutoLog = theBinLogAutoLog = TRUE;
+    const std::string base = dir + "/samples.bin";
+    const std::string daily = dir + "/samples-12-13-26.bin";
+    CLogFile sampleFile;
+    frame->AddOutsideLog(&sampleFile);
+    ASSERT_TRUE(sampleFile.Open(base.c_str(), FALSE));
+    ASSERT_TRUE(sampleFile.WriteString("1200 -300\r\n"));
+    for (const SLog& log : Logs()) {
+        SCOPED_TRACE(log.title);
+        EXPECT_EQ(log.commandLine ? log.commandLine(base) : (log.start(base), ""), "");
+        EXPECT_TRUE(window.boxes.empty());
+        ASSERT_TRUE(log.state().pending);
+        ASSERT_TRUE(Step());
+        ASSERT_TRUE(Step());
+        EXPECT_TRUE(log.isOpen());
+        log.stop();
+        EXPECT_NE(ReadFile(daily), "");
+        EXPECT_EQ(ReadFile(base), "1200 -300\r\n");
+        ASSERT_EQ(::unlink(daily.c_str()), 0);
+    }
+    frame->RemoveOutsideLog(&sampleFile);
 }
 
 } // namespace
