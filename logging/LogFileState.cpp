@@ -80,7 +80,8 @@ BOOL SLogFileState::CheckDailyFile(CLogFile& file)
         if (!file.Open(name.c_str(), TRUE)) {
             // Still waiting: the next epoch tries again.
             pending = TRUE;
-            if (failedName != name)
+            // A new file, or a new reason for the same one, is told anew.
+            if (failedName != name || failedError != file.LastError())
                 failureReported = FALSE;
             failedName = name;
             failedError = file.LastError();

@@ -171,7 +171,11 @@ public:
     BOOL RefuseTakenLogFile(const CWrittenFile& asking, const std::string& name);
     // A log that stopped on a failed write (errno `error`) while writing `path`, told as the frame's
     // own logs are: the pane at once, one box when the current message is done.
-    void ReportStoppedLog(const char* title, const std::string& path, int error);
+    // `log`: the writer the note is about, so that its next start can take the note back.
+    void ReportStoppedLog(const char* title, const std::string& path, int error, const CWrittenFile* log = nullptr);
+    // Takes the log pane's note back when it is about `log`, which has since opened, stopped or
+    // restarted; a log that still waits for its file then says so again.
+    void ForgetLogNote(const CWrittenFile& log);
 
     // Plot settings into the N/E/U error store.
     void InitNEUSaver();
@@ -217,10 +221,9 @@ private:
     void CheckLogHealth();
     // The pane at once; the box is posted to the frame, so that it opens after the byte road or the
     // notification that found the failure, and decoding and the other logs go on while it is open.
-    // `log`: the frame's log the note is about, null for a writer outside the frame.
-    void ReportLogFailure(const std::string& text, const CLogFile* log);
-    // Empties the log pane when its note is about `log`, which has since opened, stopped or restarted.
-    void ForgetLogNote(const CLogFile& log);
+    // `log`: the writer the note is about, null for none.
+    void ReportLogFailure(const std::string& text, const CWrittenFile* log);
+    std::string WaitingNote(int which) const;
     LRESULT OnLogFailure();
 
     IFrameWindow& m_window;
@@ -265,7 +268,7 @@ private:
     std::uint64_t m_phaseLost = 0;
     // Log failures waiting for their box; one box at a time, the next when it closes.
     std::deque<std::string> m_logReports;
-    const CLogFile* m_logNoteOf = nullptr; // the log the log pane's note is about
+    const CWrittenFile* m_logNoteOf = nullptr; // the writer the log pane's note is about
     bool m_logReportPosted = false;
     bool m_showingLogReport = false;
 

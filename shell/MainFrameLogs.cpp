@@ -282,19 +282,24 @@ void CMainFrame::CheckLogHealth()
         }
         if (!state.failedName.empty() && !state.failureReported) {
             state.failureReported = TRUE;
-            ReportLogFailure(Format("%s waiting (%s): %s. Trying again at the next epoch.", LogTitle(i),
-                                    FileErrorText(state.failedError).c_str(), state.failedName.c_str()),
-                             &file);
+            ReportLogFailure(WaitingNote(i), &file);
         }
     }
 }
 
-void CMainFrame::ReportStoppedLog(const char* title, const std::string& path, int error)
+std::string CMainFrame::WaitingNote(int which) const
 {
-    ReportLogFailure(StoppedNote(title, path, error), nullptr);
+    const SLogFileState* states[] = {&m_textLogState, &m_binLogState, &m_phaseLogState};
+    return Format("%s waiting (%s): %s. Trying again at the next epoch.", LogTitle(which),
+                  FileErrorText(states[which]->failedError).c_str(), states[which]->failedName.c_str());
 }
 
-void CMainFrame::ReportLogFailure(const std::string& text, const CLogFile* log)
+void CMainFrame::ReportStoppedLog(const char* title, const std::string& path, int error, const CWrittenFile* log)
+{
+    ReportLogFailure(StoppedNote(title, path, error), log);
+}
+
+void CMainFrame::ReportLogFailure(const std::string& text, const CWrittenFile* log)
 {
     // The pane may cut the path; the box and the debug output keep the whole text.
     OutputDebugString(text + "\n");
@@ -305,12 +310,24 @@ void CMainFrame::ReportLogFailure(const std::string& text, const CLogFile* log)
         m_logReportPosted = PostMessage(m_hwnd, WM_LOG_FAILURE, 0, 0) != FALSE;
 }
 
-void CMainFrame::ForgetLogNote(const CLogFile& log)
+void CMainFrame::ForgetLogNote(const CWrittenFile& log)
 {
     // Another writer's note stays: it may still hold.
     if (m_logNoteOf != &log)
         return;
     m_logNoteOf = nullptr;
+    // A note that replaced a waiting log's is gone: the pane says again that that log waits (its box
+    // has been shown).
+    const std::pair<const CLogFile*, const SLogFileState*> logs[] = {
+        {&m_textLog, &m_textLogState}, {&m_binLog, &m_binLogState}, {&m_phaseLog, &m_phaseLogState}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& [file, state] = logs[i];
+        if (file != &log && !file->IsOpen() && state->pending && !state->failedName.empty()) {
+            m_window.SetStatus2Text(kLogStatusPane, WaitingNote(i));
+            m_logNoteOf = file;
+            return;
+        }
+    }
     m_window.SetStatus2Text(kLogStatusPane, "");
 }
 

@@ -13,6 +13,8 @@ void CDebugLog::OnLogDebug(const SHost& host)
 {
     if (m_file.IsOpen()) {
         m_file.Close();
+        if (host.restarted)
+            host.restarted(m_file);
         return;
     }
     std::string name;
@@ -21,8 +23,13 @@ void CDebugLog::OnLogDebug(const SHost& host)
     // Asked before opening: opening empties the file.
     if (host.refuseTaken && host.refuseTaken(m_file, name))
         return;
-    if (!m_file.Open(name.c_str(), FALSE) && host.box)
-        host.box(res::FailedOpenFileText(m_file.LastError()));
+    if (!m_file.Open(name.c_str(), FALSE)) {
+        if (host.box)
+            host.box(res::FailedOpenFileText(m_file.LastError()));
+        return;
+    }
+    if (host.restarted)
+        host.restarted(m_file);
 }
 
 std::string CDebugLog::LogLine(int n)

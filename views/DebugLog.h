@@ -21,6 +21,8 @@ public:
         std::function<void(const std::string& text)> box;
         // A write failed (errno `error`) and closed the log.
         std::function<void(const std::string& path, int error)> stopped;
+        // The log opened or the user closed it: what was said of its last run no longer holds.
+        std::function<void(const CLogFile& log)> restarted;
     };
 
     CDebugLog();

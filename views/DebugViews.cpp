@@ -86,7 +86,11 @@ CDebugLog::SHost CViewDbgMsg::Host()
     };
     host.stopped = [this](const std::string& path, int error) {
         if (m_frame)
-            m_frame->ReportStoppedLog("Debug log", path, error);
+            m_frame->ReportStoppedLog("Debug log", path, error, &m_log.File());
+    };
+    host.restarted = [this](const CLogFile& log) {
+        if (m_frame)
+            m_frame->ForgetLogNote(log);
     };
     return host;
 }

@@ -650,6 +650,47 @@ TEST_F(MainFrameLogsTest, TheLogPaneDropsTheNoteOfALogTheUserStartsAgain)
     }
 }
 
+// The pane keeps saying what still holds: a log whose note was replaced by another's waits on, so
+// when that other one opens, the pane says again that the first waits; and a log that goes on waiting
+// for a new reason tells the new reason.
+TEST_F(MainFrameLogsTest, TheLogPaneSaysWhatStillHolds)
+{
+    theLogInterval = 0;
+    const double t0 = kBeforeMidnight - 60; // every epoch on one day
+    theLogAutoLog = theBinLogAutoLog = TRUE;
+    const std::string textFolder = dir + "/text", phaseFolder = dir + "/phase";
+    frame->StartTextLog((textFolder + "/run.txt").c_str());
+    frame->SetPhaseLog((phaseFolder + "/run.bin").c_str());
+    Epoch(t0);
+    const std::string textWaits = "Data log waiting (No such file or directory): " + textFolder +
+                                  "/run-12-13-26.txt. Trying again at the next epoch.";
+    const std::string phaseWaits = "Phase log waiting (No such file or directory): " + phaseFolder +
+                                   "/run-12-13-26.bin. Trying again at the next epoch.";
+    ASSERT_EQ(window.status2[CMainFrame::kLogStatusPane], phaseWaits);
+
+    ASSERT_EQ(mkdir(phaseFolder.c_str(), 0755), 0);
+    Epoch(t0 + 1);
+    ASSERT_TRUE(frame->IsPhaseLogOpen());
+    EXPECT_EQ(window.status2[CMainFrame::kLogStatusPane], textWaits) << "the data log still waits";
+
+    // The folder comes, but another writer holds the day's file: the same file, a new reason.
+    ASSERT_EQ(mkdir(textFolder.c_str(), 0755), 0);
+    CLogFile holder;
+    ASSERT_TRUE(holder.Open((textFolder + "/run-12-13-26.txt").c_str(), FALSE));
+    Epoch(t0 + 2);
+    const std::string heldNote = "Data log waiting (Another log of this program writes it): " + textFolder +
+                                 "/run-12-13-26.txt. Trying again at the next epoch.";
+    EXPECT_EQ(window.status2[CMainFrame::kLogStatusPane], heldNote);
+    pump.DrainAll();
+    ASSERT_FALSE(window.boxes.empty());
+    EXPECT_EQ(window.boxes.back().text, heldNote);
+
+    holder.Close();
+    Epoch(t0 + 3);
+    EXPECT_TRUE(frame->IsTextLogOpen());
+    EXPECT_EQ(window.status2[CMainFrame::kLogStatusPane], "");
+}
+
 // The frame's three logs fed through the receiver's line, so that the binary log takes bytes as the
 // text and phase logs take their messages; files a log cannot have, and pipes.
 class MainFrameLogFilesTest : public MainFrameLogsTest {

@@ -212,6 +212,11 @@ TEST_F(DebugLogTest, APipeNeverHoldsTheWindowNorEndsTheProgram)
     const std::string fifo = dir + "/debug.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     CDebugLog log;
+    // As the view tells its frame: the stopped note is the debug log's, taken back when it restarts.
+    host.stopped = [&](const std::string& path, int error) {
+        frame->ReportStoppedLog("Debug log", path, error, &log.File());
+    };
+    host.restarted = [&](const CLogFile& file) { frame->ForgetLogNote(file); };
 
     auto opened = std::async(std::launch::async, [&] { Open(log, fifo); });
     if (opened.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
@@ -242,7 +247,13 @@ TEST_F(DebugLogTest, APipeNeverHoldsTheWindowNorEndsTheProgram)
     pump.DrainAll();
     ASSERT_EQ(window.boxes.size(), 1u);
     EXPECT_EQ(window.boxes[0].text, "Debug log stopped (Broken pipe): " + fifo + ".");
+    EXPECT_EQ(window.status2[CMainFrame::kLogStatusPane], window.boxes[0].text);
     EXPECT_EQ(boxes.size(), 1u) << "no box of the log's own";
+
+    // Started again on a file that takes it: the pane no longer says it stopped.
+    Open(log, dir + "/again.log");
+    ASSERT_TRUE(log.IsOpen());
+    EXPECT_EQ(window.status2[CMainFrame::kLogStatusPane], "");
 }
 
 } // namespace
