@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/DebugOutput.h"
@@ -89,6 +90,12 @@ BOOL CLogFile::Close()
     // Writes go straight to the system, so there is nothing of ours left to flush.
     const int fd = m_fd;
     m_fd = -1;
+    // A terminal's close waits for its output to drain, up to half a minute on a serial line whose
+    // peer holds it back: the window does not wait for that.
+    if (::isatty(fd)) {
+        std::thread([fd] { ::close(fd); }).detach();
+        return TRUE;
+    }
     return ::close(fd) == 0 ? TRUE : FALSE;
 }
 

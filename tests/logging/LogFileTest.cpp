@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -510,6 +511,31 @@ TEST_F(LogFileTest, TheSettingsFileIsNoLogsUnderAnyName)
     EXPECT_EQ(ReadFile(settings), before);
     EXPECT_EQ(theProfile().GetString("CommSettings", "Port", ""), "3");
     EXPECT_EQ(FileErrorText(file_error::kSettingsFile), "It is the program's settings file");
+}
+
+// A terminal named as a log (a serial line to another machine, say) whose peer takes nothing: no
+// write waits for it, what it is not ready for is held, and the log closes without waiting either.
+TEST_F(LogFileTest, ATerminalThatTakesNothingNeverHoldsTheWriter)
+{
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const std::string path = ::ttyname(slave);
+    ::close(slave);
+    CLogFile file("bin");
+    ASSERT_TRUE(file.Open(path.c_str(), FALSE)) << FileErrorText(file.LastError());
+    unsigned next = 0;
+    EXPECT_TRUE(WithoutWaiting(
+        [&] {
+            while (file.IsOpen() && file.Held() == 0 && next < 100000)
+                WriteRecord(file, next++);
+            return file.IsOpen() && file.Held() > 0;
+        },
+        [&] {
+            char drain[4096];
+            (void)!::read(master, drain, sizeof drain);
+        }));
+    EXPECT_TRUE(WithoutWaiting([&] { return file.Close() == TRUE; }, [] {}));
+    ::close(master);
 }
 
 } // namespace
