@@ -25,8 +25,6 @@ public:
     int MessageBox(const std::string&, const std::string&, UINT) override { return 1; }
     bool ChooseSampleFile(std::string&) override { return false; }
     bool RefuseTakenFile(const CWrittenFile&, const std::string&) override { return false; }
-    void AddSampleFile(const CWrittenFile&) override {}
-    void RemoveSampleFile(const CWrittenFile&) override {}
     bool SendToReceiver(const std::string&, bool) override { return false; }
     void SwitchMessage10(bool) override {}
     RECT ChartFrameRect() override { return {0, 0, m_frame->width(), m_frame->height()}; }

@@ -87,19 +87,17 @@ BOOL CWrittenFile::IsHeldByAnother(const CWrittenFile* asking, dev_t device, ino
     return FALSE;
 }
 
+BOOL CWrittenFile::IsHeldByAnother(const CWrittenFile* asking, const char* path)
+{
+    struct stat st {};
+    return path != nullptr && ::stat(path, &st) == 0 && IsHeldByAnother(asking, st.st_dev, st.st_ino);
+}
+
 int OpenWrittenFile(const char* path, bool append, const CWrittenFile* asking, int& error)
 {
     error = 0;
     if (path == nullptr || path[0] == '\0')
         return Refuse(-1, ENOENT, error);
-    // Asked before the open, which would create the file or take a pipe's reader.
-    struct stat before {};
-    if (::stat(path, &before) == 0) {
-        if (IsSettingsFile(before))
-            return Refuse(-1, file_error::kSettingsFile, error);
-        if (CWrittenFile::IsHeldByAnother(asking, before.st_dev, before.st_ino))
-            return Refuse(-1, file_error::kTakenByLog, error);
-    }
     // Non-blocking: a pipe without a reader fails at once instead of waiting for one, a serial line
     // does not wait for its carrier, and a full pipe never stops the window. No O_TRUNC: the file is
     // emptied only once its lock is ours.
@@ -118,7 +116,7 @@ int OpenWrittenFile(const char* path, bool append, const CWrittenFile* asking, i
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return Refuse(fd, errno, error);
-    // The file may have been created or replaced since it was asked about.
+    // Asked of the file opened, whatever its name: opening changed nothing in it yet.
     if (IsSettingsFile(st))
         return Refuse(fd, file_error::kSettingsFile, error);
     if (CWrittenFile::IsHeldByAnother(asking, st.st_dev, st.st_ino))

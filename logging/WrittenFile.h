@@ -19,8 +19,10 @@ public:
     void Remember(int fd);
     void Forget();
 
-    // TRUE when a writer other than `asking` holds the file with this device and inode.
+    // TRUE when a writer other than `asking` holds the file with this device and inode, or the file
+    // `path` names (under any name).
     static BOOL IsHeldByAnother(const CWrittenFile* asking, dev_t device, ino_t inode);
+    static BOOL IsHeldByAnother(const CWrittenFile* asking, const char* path);
 
 private:
     bool m_known = false;

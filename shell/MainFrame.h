@@ -163,11 +163,8 @@ public:
     BOOL HasLogDialogs() const { return m_runConfigureLog && m_runConfigureBinLog; }
     void OnConfigureLog();
     void OnConfigureBinLog();
-    // A writer of a view (the debug log, the scatter view's sample file) whose file the frame's logs
-    // refuse while it is added; it asks RefuseTakenLogFile before it opens a file.
-    void AddOutsideLog(const CWrittenFile* log);
-    void RemoveOutsideLog(const CWrittenFile* log);
-    // TRUE, with the frame's box, when a log other than `asking` writes the file `name` names.
+    // TRUE, with the frame's box, when a writer of this program other than `asking` (a log, the
+    // debug log, a sample file) writes the file `name` names. A view's writer asks it before it opens.
     BOOL RefuseTakenLogFile(const CWrittenFile& asking, const std::string& name);
     // A log that stopped on a failed write (errno `error`) while writing `path`, told as the frame's
     // own logs are: the pane at once, one box when the current message is done.
@@ -228,7 +225,6 @@ private:
 
     IFrameWindow& m_window;
     HWND m_hwnd = 0;
-    std::vector<const CWrittenFile*> m_outsideLogs;
     bool m_created = false;
     bool m_destroyed = false;
 

@@ -140,27 +140,10 @@ BOOL CMainFrame::IsLogPathTaken(const CLogFile& file, const SLogFileState& state
     return FALSE;
 }
 
+// Every open writer of the program is known to the process: the frame's logs and the views' alike.
 BOOL CMainFrame::IsFileOfAnotherLog(const CWrittenFile& file, const std::string& name) const
 {
-    const CLogFile* own[] = {&m_textLog, &m_binLog, &m_phaseLog};
-    for (const CLogFile* other : own)
-        if (other != &file && other->IsSameFile(name.c_str()))
-            return TRUE;
-    for (const CWrittenFile* other : m_outsideLogs)
-        if (other != &file && other->IsSameFile(name.c_str()))
-            return TRUE;
-    return FALSE;
-}
-
-void CMainFrame::AddOutsideLog(const CWrittenFile* log)
-{
-    if (log && std::find(m_outsideLogs.begin(), m_outsideLogs.end(), log) == m_outsideLogs.end())
-        m_outsideLogs.push_back(log);
-}
-
-void CMainFrame::RemoveOutsideLog(const CWrittenFile* log)
-{
-    m_outsideLogs.erase(std::remove(m_outsideLogs.begin(), m_outsideLogs.end(), log), m_outsideLogs.end());
+    return CWrittenFile::IsHeldByAnother(&file, name.c_str());
 }
 
 BOOL CMainFrame::RefuseTakenLogFile(const CWrittenFile& asking, const std::string& name)

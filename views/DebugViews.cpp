@@ -25,16 +25,12 @@ CViewDbgMsg::~CViewDbgMsg() { DestroyWindow(); }
 void CViewDbgMsg::OnInitialUpdate()
 {
     CCellScrollView::OnInitialUpdate();
-    if (CMainWindow* main = RunningMainWindow()) {
+    if (CMainWindow* main = RunningMainWindow())
         m_frame = &main->Frame();
-        m_frame->AddOutsideLog(&m_log.File());
-    }
 }
 
 void CViewDbgMsg::OnDestroy()
 {
-    if (m_frame)
-        m_frame->RemoveOutsideLog(&m_log.File());
     m_frame = nullptr;
     CCellScrollView::OnDestroy();
     m_log.Close();

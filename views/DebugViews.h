@@ -33,7 +33,8 @@ private:
     CDebugLog::SHost Host();
 
     CDebugLog m_log;
-    // The frame the log was added to; the views go before it when the program quits.
+    // The frame that refuses its files and tells its failures; the views go before it when the
+    // program quits.
     CMainFrame* m_frame = nullptr;
 };
 

@@ -139,12 +139,7 @@ const SMode kSpectralMode = {"Spectral Plot", "Frequency (Hz)", "Magnitude (dB)"
 
 CScatterPlotLogic::CScatterPlotLogic(IScatterForm& form, IScatterChartOps& chart) : m_form(form), m_chartOps(chart) {}
 
-CScatterPlotLogic::~CScatterPlotLogic()
-{
-    // Closed through the form, so that the frame keeps no pointer to a logic gone without OnDestroy.
-    if (m_fileOpen)
-        CloseSampleFile();
-}
+CScatterPlotLogic::~CScatterPlotLogic() = default;
 
 void CScatterPlotLogic::OnInitialUpdate()
 {
@@ -233,29 +228,17 @@ void CScatterPlotLogic::OnWriteToFile()
     // Asked first so that a log of the frame's is refused with the frame's own box.
     if (m_form.RefuseTakenFile(m_file, path))
         return;
-    CloseSampleFile();
     if (!m_file.Open(path.c_str(), FALSE)) {
         m_form.MessageBox(res::FailedOpenFileText(m_file.LastError()), "", MB_ICONERROR);
         return;
     }
-    m_form.AddSampleFile(m_file);
-    m_fileOpen = true;
     m_form.EnableControl(kIdWriteToFile, false);
     m_form.EnableControl(kIdCloseFile, true);
 }
 
-void CScatterPlotLogic::CloseSampleFile()
-{
-    if (m_fileOpen) {
-        m_form.RemoveSampleFile(m_file);
-        m_file.Close();
-    }
-    m_fileOpen = false;
-}
-
 void CScatterPlotLogic::OnCloseFile()
 {
-    CloseSampleFile();
+    m_file.Close();
     m_form.EnableControl(kIdCloseFile, false);
     m_form.EnableControl(kIdWriteToFile, true);
 }
@@ -323,7 +306,7 @@ void CScatterPlotLogic::OnSamples(const float* iSamples, const float* qSamples, 
         }
         theScatterPowerAverage = UpdatePowerAverage(theScatterPowerAverage, int(i), int(q));
     }
-    if (m_fileOpen)
+    if (m_file.IsOpen())
         WriteSamples(iSamples, qSamples, count);
 
     SScatterReadouts& r = m_readouts;
@@ -373,7 +356,7 @@ void CScatterPlotLogic::OnDestroy()
         m_form.SwitchMessage10(false);
         m_switchedOn = false;
     }
-    CloseSampleFile();
+    m_file.Close();
     m_form.EnableControl(kIdWriteToFile, false);
     m_form.EnableControl(kIdCloseFile, false);
     if (m_chart) {

@@ -54,11 +54,9 @@ public:
     virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
     // A save dialog with the overwrite prompt; false when cancelled.
     virtual bool ChooseSampleFile(std::string& path) = 0;
-    // The main frame's one writer per file: true, after the frame's box, when a log other than
-    // `asking` writes the file `path` names. An added sample file is refused to the logs in turn.
+    // The main frame's one writer per file: true, after the frame's box, when a writer other than
+    // `asking` writes the file `path` names. The open sample file is refused to the logs in turn.
     virtual bool RefuseTakenFile(const CWrittenFile& asking, const std::string& path) = 0;
-    virtual void AddSampleFile(const CWrittenFile& file) = 0;
-    virtual void RemoveSampleFile(const CWrittenFile& file) = 0;
     // Through the main frame; with showBox, the no-port box. False when nothing went out.
     virtual bool SendToReceiver(const std::string& command, bool showBox) = 0;
     // Message 10 through the decoder manager, not as the user's order.
@@ -116,14 +114,13 @@ public:
     const SScatterReadouts& Readouts() const { return m_readouts; }
     HCHART Chart() const { return m_chart; }
     bool IsSpectral() const { return m_spectral; }
-    bool IsFileOpen() const { return m_fileOpen; }
+    bool IsFileOpen() const { return m_file.IsOpen() != FALSE; }
     int SpectralCount() const { return m_spectralCount; }
 
 private:
     void AskAgainAfterReset();
     void SetTitles(const char* title, const char* second, const char* third);
     void SetModeRanges();
-    void CloseSampleFile();
     void WriteSamples(const float* i, const float* q, int count);
     void Redraw();
 
@@ -137,10 +134,8 @@ private:
     std::unique_ptr<CSnrEstimator> m_qEstimator;
     std::unique_ptr<CSpectrumAccumulator> m_spectrum;
     int m_spectralCount = 0;
-    // Known to the frame from Write To File until it closes (m_fileOpen), whether or not a failed
-    // write has closed it already.
+    // Known to every other writer of the program while it is open.
     CLogFile m_file;
-    bool m_fileOpen = false;
     bool m_switchedOn = false;
     bool m_spectral = false;
     bool m_destroyed = false;

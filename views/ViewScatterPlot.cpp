@@ -229,20 +229,6 @@ bool CViewScatterPlot::RefuseTakenFile(const CWrittenFile& asking, const std::st
     return frame && frame->RefuseTakenLogFile(asking, path);
 }
 
-void CViewScatterPlot::AddSampleFile(const CWrittenFile& file)
-{
-    m_sampleFileFrame = CurrentMainFrame();
-    if (m_sampleFileFrame)
-        m_sampleFileFrame->AddOutsideLog(&file);
-}
-
-void CViewScatterPlot::RemoveSampleFile(const CWrittenFile& file)
-{
-    if (m_sampleFileFrame)
-        m_sampleFileFrame->RemoveOutsideLog(&file);
-    m_sampleFileFrame = nullptr;
-}
-
 bool CViewScatterPlot::SendToReceiver(const std::string& command, bool showBox)
 {
     CMainWindow* main = RunningMainWindow();

@@ -31,8 +31,6 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override;
     bool ChooseSampleFile(std::string& path) override;
     bool RefuseTakenFile(const CWrittenFile& asking, const std::string& path) override;
-    void AddSampleFile(const CWrittenFile& file) override;
-    void RemoveSampleFile(const CWrittenFile& file) override;
     bool SendToReceiver(const std::string& command, bool showBox) override;
     void SwitchMessage10(bool on) override;
     RECT ChartFrameRect() override;
@@ -49,8 +47,6 @@ private:
     std::unique_ptr<IScatterChartOps> m_chartOps;
     std::unique_ptr<CScatterPlotLogic> m_logic;
     int m_cookie = 0;
-    // The frame the open sample file was added to; the views go before it when the program quits.
-    CMainFrame* m_sampleFileFrame = nullptr;
 };
 
 // Every call holds a reference to the library while it runs.

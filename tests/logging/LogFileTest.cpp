@@ -3,18 +3,16 @@
 #include "platform/DebugOutput.h"
 #include "platform/FileErrors.h"
 #include "tests/logging/LogsFixture.h"
+#include "tests/support/HoldingChild.h"
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <future>
-#include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -109,57 +107,13 @@ auto WithoutWaiting(Body body, const std::function<void()>& release)
 
 // A log of another process: it opens `path` through CLogFile, writes `bytes` and holds the file until
 // released (or until this process ends).
-class CLogOfAnotherProcess {
-public:
-    ~CLogOfAnotherProcess() { Release(); }
-
-    // False when the other process could not open the file.
-    bool Start(const std::string& path, const std::string& bytes)
-    {
-        int ready[2], hold[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0)
-            return false;
-        if (::pipe2(hold, O_CLOEXEC) != 0) {
-            ::close(ready[0]);
-            ::close(ready[1]);
-            return false;
-        }
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(hold[1]);
-            CLogFile log("bin");
-            char opened = log.Open(path.c_str(), FALSE) && log.WriteString(bytes.c_str()) ? 'y' : 'n';
-            if (::write(ready[1], &opened, 1) == 1)
-                while (::read(hold[0], &opened, 1) < 0 && errno == EINTR) {
-                }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(hold[0]);
-        m_hold = hold[1];
-        pollfd p{ready[0], POLLIN, 0};
-        char opened = 'n';
-        const bool told = m_pid > 0 && ::poll(&p, 1, int(std::chrono::milliseconds(kPatience).count())) == 1 &&
-                          ::read(ready[0], &opened, 1) == 1;
-        ::close(ready[0]);
-        return told && opened == 'y';
-    }
-    // Its log closes as the process ends.
-    void Release()
-    {
-        if (m_hold >= 0)
-            ::close(m_hold);
-        m_hold = -1;
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_hold = -1;
-};
+bool StartLogOfAnotherProcess(testsupport::CHoldingChild& child, const std::string& path, const std::string& bytes)
+{
+    return child.Start([&] {
+        static CLogFile log("bin"); // kept open until the child ends
+        return log.Open(path.c_str(), FALSE) && log.WriteString(bytes.c_str());
+    });
+}
 
 class LogFileTest : public logtest::LogsTest {
 protected:
@@ -438,8 +392,8 @@ TEST_F(LogFileTest, AFileALogOfAnotherProcessHoldsIsRefusedAndKeptWhole)
 {
     const std::string path = dir + "/shared.bin", link = dir + "/link.bin";
     ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
-    CLogOfAnotherProcess other;
-    ASSERT_TRUE(other.Start(path, "theirs\n"));
+    testsupport::CHoldingChild other;
+    ASSERT_TRUE(StartLogOfAnotherProcess(other, path, "theirs\n"));
     for (const std::string& name : {path, link})
         for (const BOOL append : {FALSE, TRUE}) {
             CLogFile file("bin");
@@ -457,8 +411,8 @@ TEST_F(LogFileTest, AFileALogOfAnotherProcessHoldsIsRefusedAndKeptWhole)
     EXPECT_EQ(ReadFile(path), "theirs\nours\n");
 
     // A device keeps nothing to spoil, and another program's log on it does not lock it.
-    CLogOfAnotherProcess onNull;
-    ASSERT_TRUE(onNull.Start("/dev/null", "theirs\n"));
+    testsupport::CHoldingChild onNull;
+    ASSERT_TRUE(StartLogOfAnotherProcess(onNull, "/dev/null", "theirs\n"));
     EXPECT_TRUE(file.Open("/dev/null", FALSE)) << FileErrorText(file.LastError());
 }
 

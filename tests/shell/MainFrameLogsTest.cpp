@@ -901,7 +901,7 @@ TEST_F(MainFrameLogFilesTest, ADailyFileAnotherWriterHoldsIsOpenedOnceItIsFree)
 {
     theLogAutoLog = theBinLogAutoLog = TRUE;
     const std::string held = "the holder's bytes\r\n";
-    CLogFile sampleFile; // as the scatter view's, known to the frame
+    CLogFile sampleFile; // as the scatter view's
     int lock = -1;       // another program's: a lock on an open file of its own
     const struct {
         const char* what;
@@ -911,13 +911,9 @@ TEST_F(MainFrameLogFilesTest, ADailyFileAnotherWriterHoldsIsOpenedOnceItIsFree)
     } holders[] = {
         {"this program's sample file", "Another log of this program writes it",
          [&](const std::string& p) {
-             frame->AddOutsideLog(&sampleFile);
              return sampleFile.Open(p.c_str(), FALSE) && sampleFile.WriteString(held.c_str());
          },
-         [&] {
-             sampleFile.Close();
-             frame->RemoveOutsideLog(&sampleFile);
-         }},
+         [&] { sampleFile.Close(); }},
         {"another program", "Another program writes it",
          [&](const std::string& p) {
              lock = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -970,7 +966,6 @@ TEST_F(MainFrameLogFilesTest, AnAutomaticLogStartsOnTheBaseNameAnotherWriterHold
     const std::string base = dir + "/samples.bin";
     const std::string daily = dir + "/samples-12-13-26.bin";
     CLogFile sampleFile;
-    frame->AddOutsideLog(&sampleFile);
     ASSERT_TRUE(sampleFile.Open(base.c_str(), FALSE));
     ASSERT_TRUE(sampleFile.WriteString("1200 -300\r\n"));
     for (const SLog& log : Logs()) {
@@ -986,7 +981,6 @@ TEST_F(MainFrameLogFilesTest, AnAutomaticLogStartsOnTheBaseNameAnotherWriterHold
         EXPECT_EQ(ReadFile(base), "1200 -300\r\n");
         ASSERT_EQ(::unlink(daily.c_str()), 0);
     }
-    frame->RemoveOutsideLog(&sampleFile);
 }
 
 } // namespace

@@ -164,20 +164,14 @@ TEST_F(DebugLogTest, CancelFailureAndFilesOfOtherLogs)
     EXPECT_EQ(window.boxes[0].type, UINT(MB_ICONHAND));
     EXPECT_EQ(ReadFile(text), before);
 
-    // The frame's logs refuse the debug log's file while the view has it added.
+    // The frame's logs refuse the debug log's file while it writes it.
     const std::string debug = dir + "/debug.log";
     Open(log, debug);
     ASSERT_TRUE(log.IsOpen());
-    frame->AddOutsideLog(&log.File());
     frame->StartBinaryLog(debug.c_str());
     EXPECT_FALSE(frame->IsBinaryLogOpen());
     ASSERT_EQ(window.boxes.size(), 2u);
     EXPECT_EQ(window.boxes[1].text, debug + " is already being written by another log.");
-    // The file itself is held while the debug log writes it, the frame's list aside.
-    frame->RemoveOutsideLog(&log.File());
-    EXPECT_EQ(frame->StartBinaryLog(debug.c_str()),
-              "Binary log not started (Another log of this program writes it): " + debug + ".");
-    EXPECT_FALSE(frame->IsBinaryLogOpen());
     log.Close();
     frame->StartBinaryLog(debug.c_str());
     EXPECT_TRUE(frame->IsBinaryLogOpen()) << "a closed writer is not asked about";

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "tests/support/FileText.h"
 #include "tests/support/FrameFixture.h"
+#include "tests/support/HoldingChild.h"
 #include "tests/support/StreamBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -25,7 +26,6 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -133,8 +133,6 @@ public:
     }
     // No frame: nothing refused, nothing to add to.
     bool RefuseTakenFile(const CWrittenFile&, const std::string&) override { return false; }
-    void AddSampleFile(const CWrittenFile&) override {}
-    void RemoveSampleFile(const CWrittenFile&) override {}
     bool SendToReceiver(const std::string& c, bool showBox) override
     {
         sent.push_back(c);
@@ -624,56 +622,6 @@ TEST(ScatterSampleFileTest, ANamedPipeNeverEndsOrHoldsTheView)
     }
 }
 
-// Another program's writer: a child that holds the lock on a file until released.
-class CLockingChild {
-public:
-    CLockingChild() = default;
-    CLockingChild(const CLockingChild&) = delete;
-    CLockingChild& operator=(const CLockingChild&) = delete;
-    ~CLockingChild() { Release(); }
-
-    // True once the child holds the lock.
-    bool Start(const std::string& path)
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return false;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-            const char locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &locked, 1);
-            char byte;
-            while (::read(release[0], &byte, 1) > 0) {
-            }
-            _exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char locked = 0;
-        const bool ok = m_pid > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 'y';
-        ::close(ready[0]);
-        return ok;
-    }
-    // The lock goes with the child.
-    void Release()
-    {
-        if (m_release >= 0)
-            ::close(m_release);
-        m_release = -1;
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-};
-
 // A file another writer holds is refused before a byte of it changes, with the reason on the box's
 // second line: another program (its lock), a writer of this program the frame does not list, the
 // program's settings file. Once its holder lets it go, the same Write To File opens it.
@@ -682,7 +630,7 @@ TEST(ScatterSampleFileTest, AFileAnotherWriterHoldsIsRefusedAndKeepsItsBytes)
     testsupport::CTempProfile profile;
     ASSERT_TRUE(profile.Make("scatter-held"));
     const std::string bytes = "[Theirs]\r\nKept=1\r\n";
-    CLockingChild otherProgram;
+    testsupport::CHoldingChild otherProgram;
     CLogFile ownWriter;
     struct SCase {
         const char* name;
@@ -692,7 +640,13 @@ TEST(ScatterSampleFileTest, AFileAnotherWriterHoldsIsRefusedAndKeepsItsBytes)
         const char* reason;
     } cases[] = {
         {"another program", profile.Dir() + "/program.txt",
-         [&](const std::string& p) { return otherProgram.Start(p); }, [&] { otherProgram.Release(); },
+         [&](const std::string& p) {
+             return otherProgram.Start([&] {
+                 const int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);
+                 return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+             });
+         },
+         [&] { otherProgram.Release(); },
          "Another program writes it"},
         {"another writer of this program", profile.Dir() + "/writer.txt",
          [&](const std::string& p) { return ownWriter.Open(p.c_str(), TRUE) != FALSE; }, [&] { ownWriter.Close(); },
@@ -812,8 +766,6 @@ public:
     {
         return m_frame.RefuseTakenLogFile(asking, path) != FALSE;
     }
-    void AddSampleFile(const CWrittenFile& file) override { m_frame.AddOutsideLog(&file); }
-    void RemoveSampleFile(const CWrittenFile& file) override { m_frame.RemoveOutsideLog(&file); }
 
 private:
     CMainFrame& m_frame;
@@ -841,8 +793,8 @@ struct SScatter {
     }
 };
 
-// The sample file against every other writer the frame knows: its three logs, a view's log (the
-// debug log's way: added to the frame, asking before it opens) and another scatter view's sample
+// The sample file against every other writer of the program: the frame's three logs, a view's log
+// (the debug log's way: asking the frame before it opens) and another scatter view's sample
 // file; the file named as it was opened, through a symbolic link, a second hard link, another
 // spelling.
 class ScatterFileFrameTest : public testsupport::FrameTest<CMainFrame> {
@@ -859,7 +811,6 @@ protected:
     {
         sample.reset();
         other.reset();
-        frame->RemoveOutsideLog(&viewLog);
         viewLog.Close();
         ResetLogSettings();
         FrameTest::TearDown();
@@ -882,7 +833,6 @@ protected:
              [this] { frame->SetPhaseLog(nullptr); }},
             {"view's log",
              [this](const std::string& p) {
-                 frame->AddOutsideLog(&viewLog);
                  return !frame->RefuseTakenLogFile(viewLog, p) && viewLog.Open(p.c_str(), FALSE);
              },
              [this] { viewLog.Close(); }},
@@ -968,8 +918,8 @@ TEST_F(ScatterFileFrameTest, TheOpenSampleFileIsRefusedToEveryLogAndKeepsItsByte
     }
 }
 
-// Every way the sample file closes takes it out of the frame's list: a log may then open the file,
-// and no pointer is left to a logic that is gone (the sanitizer build would stop on it).
+// Every way the sample file closes lets the file go: a log may then open it, and no pointer is left
+// to a logic that is gone (the sanitizer build would stop on it).
 TEST_F(ScatterFileFrameTest, EveryWayTheSampleFileClosesFreesIt)
 {
     const std::pair<const char*, std::function<void()>> closes[] = {
